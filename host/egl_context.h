@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace fx::host {
+
+// A headless OpenGL 4.1 core context on Mesa through EGL's surfaceless platform, made current on
+// the creating thread. GL entry points are loaded with GLEW once the context is current.
+class EglContext {
+ public:
+  EglContext();
+  ~EglContext();
+  EglContext(const EglContext&) = delete;
+  EglContext& operator=(const EglContext&) = delete;
+
+  // False when no context could be created; error() then says why.
+  bool valid() const { return context_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+  bool makeCurrent();
+  std::string renderer() const;
+
+ private:
+  void* display_ = nullptr;
+  void* context_ = nullptr;
+  std::string error_;
+};
+
+// One context per process, created on first use and kept until exit: llvmpipe compiles shaders
+// slowly, so tests and tools share it.
+EglContext& sharedContext();
+
+}  // namespace fx::host

@@ -1,0 +1,1 @@
+// Registration of the plugin with the FFGL layer; filled in with the FFGL layer itself.

@@ -1,0 +1,44 @@
+#include "styles/style_presets.h"
+
+namespace fx {
+
+// clang-format off
+const std::array<StylePreset, kStyleCount> stylePresets = {{
+  //  name              thick    round  colorA                 colorB                 inner  outer
+  {"Fire Edge",        0.0055f, true,  {0.85f, 0.16f, 0.05f}, {1.0f, 0.62f, 0.12f},  5.0f,  1.8f},
+  {"Glitch Pixel",     0.0065f, true,  {1.0f, 0.2f, 0.3f},    {0.2f, 0.9f, 1.0f},    1.2f,  1.0f},
+  {"Ice Neon",         0.0085f, true,  {0.22f, 0.66f, 1.0f},  {0.78f, 0.95f, 1.0f},  2.7f,  2.7f},
+  {"Red Neon",         0.0085f, true,  {1.0f, 0.07f, 0.1f},   {1.0f, 0.78f, 0.75f},  3.3f,  3.3f},
+  {"Triple Tech",      0.0095f, true,  {0.08f, 0.82f, 0.42f}, {0.85f, 1.0f, 0.9f},   2.1f,  2.1f},
+  {"Gold Zigzag",      0.0075f, true,  {0.95f, 0.85f, 0.25f}, {0.55f, 0.42f, 0.05f}, 1.5f,  1.5f},
+  {"Scallop",          0.0085f, true,  {0.3f, 0.48f, 1.0f},   {0.78f, 0.45f, 1.0f},  1.8f,  1.8f},
+  {"Gold Glitter",     0.016f,  true,  {0.85f, 0.58f, 0.24f}, {1.0f, 0.92f, 0.62f},  1.2f,  1.2f},
+  {"Light Sweep",      0.0055f, true,  {0.18f, 0.85f, 0.22f}, {0.85f, 1.0f, 0.85f},  9.5f,  2.4f},
+  {"Braid",            0.009f,  true,  {0.95f, 0.58f, 1.0f},  {0.68f, 0.42f, 1.0f},  1.2f,  1.2f},
+  {"Dash Line",        0.0055f, true,  {0.28f, 0.42f, 1.0f},  {0.78f, 0.78f, 1.0f},  1.8f,  1.8f},
+  {"Star Sparkle",     0.0065f, true,  {0.95f, 0.55f, 0.08f}, {1.0f, 1.0f, 1.0f},    3.6f,  3.6f},
+  {"Royal Red",        0.017f,  true,  {0.68f, 0.03f, 0.04f}, {1.0f, 0.8f, 0.3f},    1.5f,  1.5f},
+  {"Crimson Glow",     0.005f,  true,  {0.6f, 0.02f, 0.05f},  {1.0f, 0.22f, 0.22f},  4.8f,  4.8f},
+  {"Red Gold Fire",    0.034f,  false, {0.8f, 0.03f, 0.03f},  {1.0f, 0.85f, 0.3f},   3.6f,  0.5f},
+  {"Red Vignette",     0.034f,  false, {0.75f, 0.02f, 0.02f}, {1.0f, 0.25f, 0.2f},   1.0f,  0.3f},
+  {"Red Glitter",      0.034f,  false, {0.8f, 0.04f, 0.03f},  {1.0f, 0.82f, 0.38f},  1.0f,  0.3f},
+  {"Fire Frame",       0.034f,  false, {0.85f, 0.05f, 0.03f}, {1.0f, 0.85f, 0.2f},   1.0f,  0.3f},
+  {"Lava Frame",       0.034f,  false, {0.72f, 0.05f, 0.02f}, {1.0f, 0.62f, 0.1f},   1.0f,  0.3f},
+  {"Ribbons",          0.03f,   false, {0.85f, 0.07f, 0.06f}, {1.0f, 0.5f, 0.32f},   4.0f,  0.3f},
+  {"Flame Tips",       0.03f,   false, {0.9f, 0.1f, 0.05f},   {1.0f, 0.85f, 0.3f},   2.0f,  0.3f},
+  {"Silver Hooks",     0.03f,   false, {0.8f, 0.82f, 0.86f},  {1.0f, 1.0f, 1.0f},    1.5f,  0.3f},
+  {"Silver Bevel",     0.034f,  false, {0.78f, 0.8f, 0.85f},  {1.0f, 1.0f, 1.0f},    2.4f,  0.6f},
+  {"Emerald",          0.034f,  false, {0.08f, 0.82f, 0.18f}, {0.7f, 1.0f, 0.6f},    2.4f,  1.8f},
+  {"Aqua",             0.034f,  false, {0.08f, 0.62f, 0.85f}, {0.72f, 0.96f, 1.0f},  1.0f,  0.4f},
+  {"Chrome Marble",    0.034f,  false, {0.62f, 0.64f, 0.7f},  {0.96f, 0.98f, 1.0f},  1.0f,  0.3f},
+  {"Gold Flame",       0.034f,  false, {0.85f, 0.5f, 0.08f},  {1.0f, 0.86f, 0.3f},   1.0f,  0.3f},
+  {"Toxic",            0.034f,  false, {0.15f, 0.85f, 0.08f}, {0.95f, 1.0f, 0.3f},   2.4f,  2.1f},
+  {"Magenta Marble",   0.034f,  false, {0.85f, 0.1f, 0.75f},  {0.85f, 0.95f, 1.0f},  1.0f,  0.3f},
+  {"Concert Flash",    0.006f,  false, {1.0f, 0.24f, 0.04f},  {1.0f, 0.76f, 0.42f}, 14.0f,  6.0f},
+  {"Rainbow Neon",     0.0075f, true,  {1.0f, 0.0f, 0.0f},    {1.0f, 1.0f, 1.0f},    3.0f,  3.0f},
+  {"Lightning",        0.006f,  true,  {0.55f, 0.75f, 1.0f},  {1.0f, 1.0f, 1.0f},    4.0f,  4.0f},
+  {"Laser Pulse",      0.005f,  true,  {1.0f, 0.1f, 0.6f},    {1.0f, 1.0f, 1.0f},    1.8f,  1.8f},
+}};
+// clang-format on
+
+}  // namespace fx

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace fx {
+
+// The constant record of one border style. The style index is the same in the "Style" parameter,
+// this table and the shader uniform uStyle.
+struct StylePreset {
+  const char* name;
+  float thicknessFraction;  // band thickness as a fraction of the output height
+  bool roundCorners;        // corner shape when "Corners" is "Style"
+  float colorA[3];
+  float colorB[3];
+  float innerReach;  // drawing area beyond the band, inward, in thicknesses
+  float outerReach;  // drawing area beyond the band, outward, in thicknesses
+};
+
+inline constexpr size_t kStyleCount = 33;
+
+extern const std::array<StylePreset, kStyleCount> stylePresets;
+
+}  // namespace fx
