@@ -1,0 +1,60 @@
+#include "styles/style_shader_sources.h"
+
+namespace fx {
+
+// Cheap arithmetic hashes and value noise: no textures, so the program needs nothing but its
+// uniforms. fbm's loop has a fixed bound of six octaves and leaves early at the requested count.
+const char* const kNoiseGlsl = R"glsl(
+float hash11(float p) {
+  float q = fract(0.1031 * p);
+  q = q * (q + 33.33);
+  q = q * (q + q);
+  return fract(q);
+}
+
+float hash12(vec2 p) {
+  vec3 q = fract(vec3(p.x, p.y, p.x) * 0.1031);
+  float s = dot(q, vec3(q.y + 33.33, q.z + 33.33, q.x + 33.33));
+  q += s;
+  return fract((q.x + q.y) * q.z);
+}
+
+vec3 hash32(vec2 p) {
+  vec3 q = fract(vec3(p.x, p.y, p.x) * vec3(0.1031, 0.1030, 0.0973));
+  float s = dot(q, vec3(q.y + 33.33, q.x + 33.33, q.z + 33.33));
+  q += s;
+  return fract(vec3((q.x + q.y) * q.z, (q.x + q.z) * q.y, (q.y + q.z) * q.x));
+}
+
+float vnoise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 w = f * f * (3.0 - 2.0 * f);
+  float a = hash12(i);
+  float b = hash12(i + vec2(1.0, 0.0));
+  float c = hash12(i + vec2(0.0, 1.0));
+  float d = hash12(i + vec2(1.0, 1.0));
+  return mix(mix(a, b, w.x), mix(c, d, w.x), w.y);
+}
+
+float fbm(vec2 p, int oct) {
+  float s = 0.0;
+  float a = 0.5;
+  for (int i = 0; i < 6; ++i) {
+    if (i >= oct) {
+      break;
+    }
+    s += a * vnoise(p);
+    p = vec2(1.6 * p.x - 1.2 * p.y + 7.13, 1.2 * p.x + 1.6 * p.y + 7.13);
+    a = a / 2.0;
+  }
+  return s;
+}
+
+vec3 hsv2rgb(vec3 c) {
+  vec3 k = abs(fract(c.x + vec3(1.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0);
+  return c.z * mix(vec3(1.0), clamp(k - 1.0, 0.0, 1.0), c.y);
+}
+)glsl";
+
+}  // namespace fx

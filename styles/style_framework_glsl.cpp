@@ -1,0 +1,122 @@
+#include "styles/style_shader_sources.h"
+
+namespace fx {
+
+// The declarations every style relies on and the building blocks they share. Distances across the
+// band are in band units (b: 0 on the outer boundary, 1 on the inner one); distances along the
+// path are in pixels.
+const char* const kStyleFrameworkGlsl = R"glsl(
+uniform int uStyle;
+uniform float uTime;
+uniform float uDir;
+uniform float uT;
+uniform float uEdge0;
+uniform float uGlow;
+uniform float uDetail;
+uniform float uBright;
+uniform vec3 uA;
+uniform vec3 uB;
+uniform int uRainbow;
+uniform float uOpacity;
+uniform sampler2D uSliceData;
+
+in float vU;
+in float vV;
+in vec2 vN;
+in float vCD;
+in float vHL;
+flat in float vSlice;
+
+// Dual-source blending: emitted light adds to the picture, occlusion darkens what lies behind.
+layout(location = 0, index = 0) out vec4 oCol;
+layout(location = 0, index = 1) out vec4 oOcc;
+
+const float PI = 3.14159265;
+
+struct Ctx {
+  float u;
+  float P;
+  float b;
+  float T;
+  float cd;
+  float hl;
+  float t;
+  float dir;
+  float rnd;
+  float aa;
+  float det;
+  float glow;
+  vec2 N;
+  vec2 px;
+  vec3 A;
+  vec3 B;
+};
+
+float cover(float b, float a0, float a1, float aa) {
+  return smoothstep(a0 - aa, a0 + aa, b) * (1.0 - smoothstep(a1 - aa, a1 + aa, b));
+}
+
+float lineAt(float b, float pos, float hw, float aa) {
+  return 1.0 - smoothstep(hw - aa, hw + aa, abs(b - pos));
+}
+
+float gl(float d, float r) {
+  return exp(-max(d, 0.0) / max(r, 0.001));
+}
+
+float distB(Ctx c, float b0, float b1) {
+  return abs(c.b - clamp(c.b, b0, b1)) * c.T;
+}
+
+// A whole number of repeats around the path, so that periodic patterns close on themselves.
+float rep(Ctx c, float period) {
+  float n = max(1.0, floor(c.P / max(period, 1.0) + 0.5));
+  return c.u / c.P * n;
+}
+
+float wrapD(float x, float P) {
+  return mod(x + 0.5 * P, P) - 0.5 * P;
+}
+
+vec3 fireRamp(float x) {
+  x = clamp(x, 0.0, 1.0);
+  return vec3(min(1.0, 1.7 * x), 1.05 * pow(x, 1.7), pow(x, 4.0));
+}
+
+// A bevel across [b0, b1] lit from the upper left: it leans outward at b0, inward at b1.
+vec3 metal(Ctx c, vec3 base, float b0, float b1, float shine) {
+  float tb = clamp((c.b - b0) / max(b1 - b0, 0.001), 0.0, 1.0);
+  float slope = cos(PI * tb);
+  vec3 n = normalize(vec3(c.N.x * slope * 1.3, c.N.y * slope * 1.3, 1.0));
+  vec3 L = normalize(vec3(-0.45, -0.7, 0.6));
+  float diff = max(dot(n, L), 0.0);
+  vec3 hv = normalize(L + vec3(0.0, 0.0, 1.0));
+  float spec = pow(max(dot(n, hv), 0.0), 30.0);
+  float streak = 0.5 + 0.5 * sin(tb * 9.0 + n.x * 3.0 - n.y * 2.0);
+  return base * (0.22 + 0.9 * diff + 0.18 * streak) + vec3(spec * shine);
+}
+
+// Twinkling cells fixed to the screen's pixel grid.
+float glitter(vec2 px, float t, float density, float cell) {
+  vec2 g = floor(px / cell);
+  float h = hash12(g);
+  float tw = 0.5 + 0.5 * sin(t * 5.0 + h * 50.0);
+  return h >= 1.0 - density ? tw * tw : 0.0;
+}
+
+float star4(vec2 p, float s) {
+  vec2 q = abs(p) / max(s, 0.001);
+  float rays = max(1.0 - (6.0 * q.x + 0.6 * q.y), 0.0) + max(1.0 - (6.0 * q.y + 0.6 * q.x), 0.0);
+  float core = exp(-18.0 * (q.x * q.x + q.y * q.y));
+  return clamp(0.8 * rays + core, 0.0, 2.0);
+}
+
+// A solid frame over the whole band, opaque at the outside, fading out from b = 1 - soft.
+vec4 frameBase(Ctx c, vec3 col, float soft) {
+  float m = cover(c.b, 0.0, 1.0, c.aa);
+  float inner = 1.0 - smoothstep(1.0 - soft, 1.0 + 0.6 * soft, c.b);
+  return vec4(col * m * inner, m * inner);
+}
+)glsl";
+
+}  // namespace fx
