@@ -3,14 +3,31 @@ find_package(Threads REQUIRED)
 add_library(korva_threads INTERFACE)
 target_link_libraries(korva_threads INTERFACE Threads::Threads)
 
-# GLEW loads the OpenGL entry points (Debian's libglew-dev).
-find_package(GLEW REQUIRED)
-find_package(OpenGL REQUIRED COMPONENTS OpenGL)
-add_library(korva_glew INTERFACE)
-target_link_libraries(korva_glew INTERFACE GLEW::GLEW OpenGL::GL)
+if(WIN32)
+  # Cross build for Windows: static GLEW and Clipper built by scripts/build-windows under
+  # KORVA_WIN_DEPS (set by the toolchain file); opengl32 is the system's GL.
+  add_library(GLEW::GLEW INTERFACE IMPORTED)
+  target_include_directories(GLEW::GLEW SYSTEM INTERFACE "${KORVA_WIN_DEPS}/include")
+  target_compile_definitions(GLEW::GLEW INTERFACE GLEW_STATIC GLEW_NO_GLU)
+  target_link_libraries(GLEW::GLEW INTERFACE "${KORVA_WIN_DEPS}/lib/libglew32s.a" opengl32)
+  find_package(OpenGL REQUIRED)
+  add_library(korva_glew INTERFACE)
+  target_link_libraries(korva_glew INTERFACE GLEW::GLEW OpenGL::GL)
 
-# Polygon clipping for slice masks (Debian's libpolyclipping-dev, Clipper 6.4).
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
-add_library(korva_polyclipping INTERFACE)
-target_link_libraries(korva_polyclipping INTERFACE PkgConfig::POLYCLIPPING)
+  add_library(korva_polyclipping INTERFACE)
+  target_include_directories(korva_polyclipping SYSTEM INTERFACE
+    "${KORVA_WIN_DEPS}/include" "${KORVA_WIN_DEPS}/include/polyclipping")
+  target_link_libraries(korva_polyclipping INTERFACE "${KORVA_WIN_DEPS}/lib/libpolyclipping.a")
+else()
+  # GLEW loads the OpenGL entry points (Debian's libglew-dev).
+  find_package(GLEW REQUIRED)
+  find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+  add_library(korva_glew INTERFACE)
+  target_link_libraries(korva_glew INTERFACE GLEW::GLEW OpenGL::GL)
+
+  # Polygon clipping for slice masks (Debian's libpolyclipping-dev, Clipper 6.4).
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+  add_library(korva_polyclipping INTERFACE)
+  target_link_libraries(korva_polyclipping INTERFACE PkgConfig::POLYCLIPPING)
+endif()
