@@ -1,0 +1,380 @@
+#include "slices/setup_parser.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "plugin/logging.h"
+#include "slices/outline_geometry.h"
+#include "slices/polygon_clipping.h"
+#include "slices/text_utils.h"
+#include "slices/xml_reader.h"
+
+namespace fx {
+
+namespace {
+
+constexpr size_t kMaxDepth = 4096;
+constexpr uint64_t kTokenBudget = 50'000'000;
+constexpr double kMaxCoordinate = 1'000'000.0;
+constexpr double kMaxCompositionSize = 100'000.0;
+constexpr double kMinArea = 4.0;
+
+struct RawMask {
+  bool invert = true;
+  std::vector<Outline> contours;
+};
+
+struct RawSlice {
+  std::string name;
+  std::string screen;
+  bool enabled = true;
+  bool screenEnabled = true;
+  bool isPolygon = false;
+  Outline inputRect;
+  Outline inputContour;
+  std::vector<RawMask> masks;
+};
+
+enum class Collect { None, Rect, Contour, MaskContour };
+
+// "0" is the only false; "false" and "" count as true, as the host writes them.
+bool flagValue(const std::string& text) { return text != "0"; }
+
+const std::string& textOf(const XmlReader& reader, std::string_view name) {
+  static const std::string empty;
+  const std::string* value = reader.attribute(name);
+  return value ? *value : empty;
+}
+
+// Everything read from the file before slices are chosen and shaped.
+struct ReadState {
+  std::vector<std::string> stack;
+  bool seenScreenSetup = false;
+  std::string presetFile;
+  double compWidth = 0.0;
+  double compHeight = 0.0;
+  long screenDepth = -1;
+  std::string screenName;
+  bool screenEnabled = true;
+  std::string paramsName;
+  long sliceDepth = -1;
+  RawSlice slice;
+  long maskDepth = -1;
+  bool maskInvert = true;
+  bool maskEnabled = true;
+  std::vector<Outline> maskContours;
+  Collect collect = Collect::None;
+  Outline points;
+  std::vector<RawSlice> finished;
+  bool xmlError = false;
+};
+
+void handleParam(const XmlReader& reader, ReadState& s, long depth) {
+  const std::string& pname = textOf(reader, "name");
+  const std::string& pvalue = textOf(reader, "value");
+  if (s.maskDepth != -1) {
+    if (pname == "Enabled") s.maskEnabled = flagValue(pvalue);
+    if (pname == "Invert") s.maskInvert = flagValue(pvalue);
+  } else if (s.sliceDepth != -1) {
+    if (s.paramsName != "Common" || depth != s.sliceDepth + 2) return;
+    if (pname == "Name") s.slice.name = pvalue;
+    if (pname == "Enabled") s.slice.enabled = flagValue(pvalue);
+  } else if (s.screenDepth != -1 && depth == s.screenDepth + 2 && s.paramsName == "Params") {
+    if (pname == "Name" && !pvalue.empty()) s.screenName = pvalue;
+    if (pname == "Enabled") s.screenEnabled = flagValue(pvalue);
+  }
+}
+
+void startCollecting(ReadState& s, Collect mode) {
+  s.collect = mode;
+  s.points.clear();
+}
+
+void handleStart(const XmlReader& reader, ReadState& s) {
+  const std::string& name = reader.name();
+  const long depth = static_cast<long>(s.stack.size());
+  static const std::string none;
+  const std::string& parent = s.stack.empty() ? none : s.stack.back();
+  if (name == "v") {
+    if (s.collect == Collect::None) return;
+    double x = 0.0;
+    double y = 0.0;
+    if (!reader.attrNumber("x", x) || !reader.attrNumber("y", y)) return;
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (std::fabs(x) >= kMaxCoordinate || std::fabs(y) >= kMaxCoordinate) return;
+    s.points.push_back({static_cast<float>(x), static_cast<float>(y)});
+  } else if (name == "ScreenSetup") {
+    s.seenScreenSetup = true;
+    // Current hosts keep only a stub naming the preset in use in their configuration file.
+    if (depth == 0) s.presetFile = textOf(reader, "presetFile");
+  } else if (name == "CurrentCompositionTextureSize") {
+    double width = 0.0;
+    double height = 0.0;
+    if (reader.attrNumber("width", width) && reader.attrNumber("height", height) && width > 0.0 &&
+        height > 0.0 && width < kMaxCompositionSize && height < kMaxCompositionSize) {
+      s.compWidth = width;
+      s.compHeight = height;
+    }
+  } else if (name == "Screen") {
+    if (parent != "screens") return;
+    s.screenName = textOf(reader, "name");
+    s.screenEnabled = true;
+    s.screenDepth = depth;
+  } else if (name == "Slice" || name == "Polygon") {
+    if (parent != "layers" || s.sliceDepth != -1) return;
+    s.slice = RawSlice{};
+    s.slice.screen = s.screenName;
+    s.slice.screenEnabled = s.screenEnabled;
+    s.slice.isPolygon = name == "Polygon";
+    s.sliceDepth = depth;
+  } else if (name == "SliceMask") {
+    if (s.sliceDepth == -1 || s.maskDepth != -1) return;
+    s.maskContours.clear();
+    s.maskInvert = true;
+    s.maskEnabled = true;
+    s.maskDepth = depth;
+  } else if (name == "Params") {
+    s.paramsName = textOf(reader, "name");
+  } else if (name == "Param" || name == "ParamChoice" || name == "ParamRange") {
+    handleParam(reader, s, depth);
+  } else if (name == "InputRect") {
+    if (s.sliceDepth != -1 && depth == s.sliceDepth + 1) startCollecting(s, Collect::Rect);
+  } else if (name == "InputContour") {
+    if (s.sliceDepth != -1 && s.maskDepth == -1) startCollecting(s, Collect::Contour);
+  } else if (name == "Contour") {
+    if (s.maskDepth != -1) startCollecting(s, Collect::MaskContour);
+  }
+}
+
+void handleEnd(const std::string& name, ReadState& s) {
+  if (!s.stack.empty()) s.stack.pop_back();
+  const long depth = static_cast<long>(s.stack.size());
+  if (name == "Slice" || name == "Polygon") {
+    if (s.sliceDepth == -1 || depth != s.sliceDepth) return;
+    s.slice.screen = s.screenName;
+    s.finished.push_back(std::move(s.slice));
+    s.slice = RawSlice{};
+    s.sliceDepth = -1;
+  } else if (name == "Params") {
+    s.paramsName.clear();
+  } else if (name == "Contour") {
+    if (s.collect != Collect::MaskContour) return;
+    if (s.points.size() >= 3) s.maskContours.push_back(s.points);
+    s.collect = Collect::None;
+  } else if (name == "InputRect") {
+    if (s.collect != Collect::Rect) return;
+    s.slice.inputRect = std::move(s.points);
+    s.points.clear();
+    s.collect = Collect::None;
+  } else if (name == "SliceMask") {
+    if (s.maskDepth == -1 || depth != s.maskDepth) return;
+    if (s.maskEnabled && !s.maskContours.empty()) {
+      s.slice.masks.push_back(RawMask{s.maskInvert, std::move(s.maskContours)});
+      s.maskContours.clear();
+    }
+    s.maskDepth = -1;
+  } else if (name == "InputContour") {
+    if (s.collect != Collect::Contour) return;
+    s.slice.inputContour = std::move(s.points);
+    s.points.clear();
+    s.collect = Collect::None;
+  } else if (name == "Screen") {
+    if (s.screenDepth == -1 || depth != s.screenDepth) return;
+    // A screen's "Name" parameter may follow its layers.
+    for (RawSlice& finished : s.finished) {
+      if (finished.screen.empty()) finished.screen = s.screenName;
+    }
+    s.screenDepth = -1;
+  }
+}
+
+void readFile(std::string_view text, ReadState& s) {
+  XmlReader reader(text);
+  uint64_t budget = kTokenBudget;
+  for (;;) {
+    const XmlToken token = reader.next();
+    if (token == XmlToken::End) return;
+    if (token == XmlToken::Error) {
+      s.xmlError = true;
+      return;
+    }
+    if (budget == 0) return;
+    --budget;
+    if (token == XmlToken::StartElement) {
+      handleStart(reader, s);
+      s.stack.push_back(reader.name());
+      if (s.stack.size() > kMaxDepth) return;
+    } else if (token == XmlToken::EndElement) {
+      handleEnd(reader.name(), s);
+    }
+  }
+}
+
+PathD toPathD(const Outline& outline) {
+  PathD path;
+  path.reserve(outline.size());
+  for (PointF p : outline) path.push_back({p.x, p.y});
+  return path;
+}
+
+// The slice region after its masks, as cleaned polygons; empty when the masks removed it all.
+std::vector<Outline> applyMasks(const Outline& outline, const std::vector<RawMask>& masks) {
+  PathsD region{toPathD(outline)};
+  for (const RawMask& mask : masks) {
+    PathsD contours;
+    for (const Outline& contour : mask.contours) contours.push_back(toPathD(contour));
+    const PathsD merged = unionNonZero(contours);
+    region = booleanNonZero(mask.invert ? ClipOperation::Intersection : ClipOperation::Difference,
+                            region, merged);
+  }
+  std::vector<Outline> polygons;
+  for (const PathD& path : region) {
+    Outline polygon;
+    polygon.reserve(path.size());
+    for (const Vec2d& p : path) polygon.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+    cleanOutline(polygon);
+    if (polygon.size() >= 3 && std::fabs(signedArea(polygon)) >= kMinArea) {
+      polygons.push_back(std::move(polygon));
+    }
+  }
+  return polygons;
+}
+
+void appendLittleEndian(uint32_t value, unsigned char* out) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+uint64_t hashFloatPair(float x, float y, uint64_t hash) {
+  unsigned char bytes[8];
+  appendLittleEndian(std::bit_cast<uint32_t>(x), bytes);
+  appendLittleEndian(std::bit_cast<uint32_t>(y), bytes + 4);
+  return hashBytes(bytes, sizeof bytes, hash);
+}
+
+uint64_t hashDouble(double value, uint64_t hash) {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  unsigned char bytes[8];
+  appendLittleEndian(static_cast<uint32_t>(bits), bytes);
+  appendLittleEndian(static_cast<uint32_t>(bits >> 32), bytes + 4);
+  return hashBytes(bytes, sizeof bytes, hash);
+}
+
+// Geometry rounded to quarter pixels, so that a slice drawn twice on top of itself is drawn once.
+uint64_t duplicateKey(const std::vector<Outline>& polygons) {
+  uint64_t key = kHashSeed;
+  for (const Outline& polygon : polygons) {
+    for (PointF p : polygon) {
+      unsigned char bytes[8];
+      appendLittleEndian(static_cast<uint32_t>(static_cast<int32_t>(std::round(p.x * 4.0f))), bytes);
+      appendLittleEndian(static_cast<uint32_t>(static_cast<int32_t>(std::round(p.y * 4.0f))), bytes + 4);
+      key = hashBytes(bytes, sizeof bytes, key);
+    }
+  }
+  return key;
+}
+
+void measure(SetupSlice& slice) {
+  slice.boundsMin = {INFINITY, INFINITY};
+  slice.boundsMax = {-INFINITY, -INFINITY};
+  double area = 0.0;
+  for (const Outline& polygon : slice.polygons) {
+    for (PointF p : polygon) {
+      slice.boundsMin.x = std::min(slice.boundsMin.x, static_cast<double>(p.x));
+      slice.boundsMin.y = std::min(slice.boundsMin.y, static_cast<double>(p.y));
+      slice.boundsMax.x = std::max(slice.boundsMax.x, static_cast<double>(p.x));
+      slice.boundsMax.y = std::max(slice.boundsMax.y, static_cast<double>(p.y));
+    }
+    area += signedArea(polygon);
+  }
+  slice.area = std::fabs(area);
+  slice.center = {static_cast<float>((slice.boundsMin.x + slice.boundsMax.x) * 0.5),
+                  static_cast<float>((slice.boundsMin.y + slice.boundsMax.y) * 0.5)};
+}
+
+void chooseSlices(const std::vector<RawSlice>& finished, Setup& setup) {
+  const bool active = std::any_of(finished.begin(), finished.end(),
+                                  [](const RawSlice& s) { return s.enabled && s.screenEnabled; });
+  std::vector<uint64_t> keys;
+  for (const RawSlice& raw : finished) {
+    if (!raw.enabled || (active && !raw.screenEnabled)) continue;
+    Outline outline = raw.isPolygon && raw.inputContour.size() >= 3 ? raw.inputContour : raw.inputRect;
+    cleanOutline(outline);
+    if (outline.size() < 3 || std::fabs(signedArea(outline)) < kMinArea) continue;
+    SetupSlice slice;
+    slice.name = !raw.name.empty() ? raw.name
+                                   : formatText("Slice %d", static_cast<int>(setup.slices.size()) + 1);
+    if (raw.masks.empty()) {
+      slice.polygons.push_back(std::move(outline));
+    } else {
+      slice.polygons = applyMasks(outline, raw.masks);
+      slice.masked = true;
+      if (slice.polygons.empty()) continue;
+    }
+    if (slice.polygons.size() == 1 && signedArea(slice.polygons[0]) < 0.0) {
+      std::reverse(slice.polygons[0].begin(), slice.polygons[0].end());
+    }
+    const uint64_t key = duplicateKey(slice.polygons);
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+    keys.push_back(key);
+    measure(slice);
+    slice.index = static_cast<int32_t>(setup.slices.size());
+    slice.screen = raw.screen;
+    slice.isPolygon = raw.isPolygon;
+    setup.slices.push_back(std::move(slice));
+  }
+}
+
+void fallBackSize(Setup& setup) {
+  if (setup.compWidth > 0.0 && setup.compHeight > 0.0) return;
+  if (setup.slices.empty()) {
+    setup.compWidth = 1.0;
+    setup.compHeight = 1.0;
+    return;
+  }
+  double width = 1.0;
+  double height = 1.0;
+  for (const SetupSlice& slice : setup.slices) {
+    width = std::max(width, slice.boundsMax.x);
+    height = std::max(height, slice.boundsMax.y);
+  }
+  setup.compWidth = width;
+  setup.compHeight = height;
+}
+
+uint64_t digest(const Setup& setup) {
+  uint64_t hash = hashDouble(setup.compWidth, kHashSeed);
+  hash = hashDouble(setup.compHeight, hash);
+  for (const SetupSlice& slice : setup.slices) {
+    hash = hashBytes(slice.name.data(), slice.name.size(), hash);
+    for (const Outline& polygon : slice.polygons) {
+      for (PointF p : polygon) hash = hashFloatPair(p.x, p.y, hash);
+    }
+  }
+  return hash;
+}
+
+}  // namespace
+
+std::shared_ptr<Setup> parseSetup(std::string_view text, const std::string& name) {
+  auto setup = std::make_shared<Setup>();
+  setup->name = name;
+  ReadState state;
+  readFile(text, state);
+  setup->compWidth = state.compWidth;
+  setup->compHeight = state.compHeight;
+  setup->presetFile = state.presetFile;
+  if (state.xmlError) setup->error = "xml error";
+  if (state.finished.empty() && !state.seenScreenSetup) {
+    setup->error = "not an Advanced Output file";
+    return setup;
+  }
+  chooseSlices(state.finished, *setup);
+  fallBackSize(*setup);
+  setup->hash = digest(*setup);
+  return setup;
+}
+
+}  // namespace fx

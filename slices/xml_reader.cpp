@@ -1,0 +1,248 @@
+#include "slices/xml_reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/number_parsing.h"
+
+namespace fx {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// Index of the first occurrence of needle at or after from, or npos.
+size_t findText(const char* data, size_t size, size_t from, std::string_view needle) {
+  if (from > size) return std::string_view::npos;
+  return std::string_view(data, size).find(needle, from);
+}
+
+size_t findByte(const char* data, size_t size, size_t from, char byte) {
+  if (from >= size) return std::string_view::npos;
+  const void* found = std::memchr(data + from, byte, size - from);
+  return found ? static_cast<size_t>(static_cast<const char*>(found) - data) : std::string_view::npos;
+}
+
+bool hasVisibleByte(const char* data, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (static_cast<unsigned char>(data[i]) > 32) return true;
+  }
+  return false;
+}
+
+void appendUtf8(uint32_t code, std::string& out) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Appends what the reference name (the bytes between '&' and ';') stands for.
+void appendReference(std::string_view ref, std::string& out) {
+  if (ref == "lt") { out += '<'; return; }
+  if (ref == "gt") { out += '>'; return; }
+  if (ref == "amp") { out += '&'; return; }
+  if (ref == "quot") { out += '"'; return; }
+  if (ref == "apos") { out += '\''; return; }
+  if (!ref.empty() && ref[0] == '#') {
+    const bool hex = ref.size() >= 2 && (ref[1] == 'x' || ref[1] == 'X');
+    // At most 11 bytes: a small terminated copy for strtoul.
+    char digits[16] = {};
+    const std::string_view rest = ref.substr(hex ? 2 : 1);
+    std::memcpy(digits, rest.data(), rest.size());
+    const auto code = static_cast<uint32_t>(std::strtoul(digits, nullptr, hex ? 16 : 10));
+    appendUtf8(code == 0 || code > 0x10FFFF ? 0xFFFDu : code, out);
+    return;
+  }
+  out += '&';
+  out.append(ref);
+  out += ';';
+}
+
+}  // namespace
+
+void decodeEntitiesInto(const char* data, size_t count, std::string& out) {
+  out.clear();
+  size_t i = 0;
+  while (i < count) {
+    const size_t amp = findByte(data, count, i, '&');
+    if (amp == std::string_view::npos) {
+      out.append(data + i, count - i);
+      return;
+    }
+    out.append(data + i, amp - i);
+    const size_t limit = std::min(count, amp + 13);  // ';' at amp + 1 .. amp + 12
+    size_t semicolon = amp + 1;
+    while (semicolon < limit && data[semicolon] != ';') ++semicolon;
+    if (semicolon >= limit) {
+      out += '&';
+      i = amp + 1;
+      continue;
+    }
+    appendReference(std::string_view(data + amp + 1, semicolon - amp - 1), out);
+    i = semicolon + 1;
+  }
+}
+
+std::string decodeEntities(const char* data, size_t count) {
+  std::string out;
+  decodeEntitiesInto(data, count, out);
+  return out;
+}
+
+XmlReader::XmlReader(const char* data, size_t size) : data_(data), size_(data ? size : 0) {}
+
+XmlToken XmlReader::fail() {
+  // Nothing after an error is trustworthy; a caller that asks again simply gets End.
+  position_ = size_;
+  return XmlToken::Error;
+}
+
+XmlAttribute& XmlReader::appendAttribute() {
+  if (attributeCount_ == attributes_.size()) attributes_.emplace_back();
+  return attributes_[attributeCount_++];
+}
+
+const std::string* XmlReader::attribute(std::string_view name) const {
+  for (size_t i = 0; i < attributeCount_; ++i) {
+    if (attributes_[i].name == name) return &attributes_[i].value;
+  }
+  return nullptr;
+}
+
+bool XmlReader::attrNumber(std::string_view name, double& value) const {
+  const std::string* text = attribute(name);
+  if (!text || text->empty()) return false;
+  char* end = nullptr;
+  const double parsed = strtodC(text->c_str(), &end);
+  if (end == text->c_str()) return false;
+  value = parsed;
+  return true;
+}
+
+XmlToken XmlReader::next() {
+  if (pendingEnd_) {
+    pendingEnd_ = false;
+    return XmlToken::EndElement;
+  }
+  attributeCount_ = 0;
+  constexpr size_t npos = std::string_view::npos;
+  while (position_ < size_) {
+    if (data_[position_] != '<') {
+      const size_t start = position_;
+      const size_t lt = findByte(data_, size_, position_, '<');
+      position_ = lt == npos ? size_ : lt;
+      textStart_ = start;
+      textLength_ = position_ - start;
+      if (hasVisibleByte(data_ + start, textLength_)) return XmlToken::Text;
+      continue;
+    }
+    const size_t remaining = size_ - position_;
+    const char* at = data_ + position_;
+    if (remaining >= 2 && at[1] == '?') {
+      const size_t close = findText(data_, size_, position_, "?>");
+      if (close == npos) return fail();
+      position_ = close + 2;
+      continue;
+    }
+    if (remaining >= 4 && std::memcmp(at, "<!--", 4) == 0) {
+      const size_t close = findText(data_, size_, position_, "-->");
+      if (close == npos) return fail();
+      position_ = close + 3;
+      continue;
+    }
+    if (remaining >= 9 && std::memcmp(at, "<![CDATA[", 9) == 0) {
+      const size_t close = findText(data_, size_, position_ + 9, "]]>");
+      if (close == npos) return fail();
+      textStart_ = position_ + 9;
+      textLength_ = close - textStart_;
+      position_ = close + 3;
+      return XmlToken::Text;
+    }
+    if (remaining >= 2 && at[1] == '!') {
+      const size_t close = findByte(data_, size_, position_ + 2, '>');
+      if (close == npos) return fail();
+      position_ = close + 1;
+      continue;
+    }
+    if (remaining >= 2 && at[1] == '/') {
+      size_t end = position_ + 2;
+      while (end < size_ && !isSpace(data_[end]) && data_[end] != '>') ++end;
+      name_.assign(data_ + position_ + 2, end - position_ - 2);
+      const size_t close = findByte(data_, size_, end, '>');
+      if (close == npos) return fail();
+      position_ = close + 1;
+      return XmlToken::EndElement;
+    }
+    return startTag();
+  }
+  return XmlToken::End;
+}
+
+XmlToken XmlReader::startTag() {
+  ++position_;
+  if (position_ >= size_) return fail();
+  size_t end = position_;
+  while (end < size_ && !isSpace(data_[end]) && data_[end] != '/' && data_[end] != '>') ++end;
+  if (end == position_) return fail();
+  name_.assign(data_ + position_, end - position_);
+  position_ = end;
+  for (;;) {
+    if (position_ >= size_) return fail();
+    const char c = data_[position_];
+    if (isSpace(c)) {
+      ++position_;
+      continue;
+    }
+    if (c == '>') {
+      ++position_;
+      return XmlToken::StartElement;
+    }
+    if (c == '/') {
+      if (position_ + 1 < size_ && data_[position_ + 1] == '>') {
+        pendingEnd_ = true;
+        position_ += 2;
+        return XmlToken::StartElement;
+      }
+      return fail();
+    }
+    size_t nameEnd = position_;
+    while (nameEnd < size_) {
+      const char n = data_[nameEnd];
+      if (isSpace(n) || n == '/' || n == '=' || n == '>') break;
+      ++nameEnd;
+    }
+    XmlAttribute& attribute = appendAttribute();
+    attribute.name.assign(data_ + position_, nameEnd - position_);
+    position_ = nameEnd;
+    while (position_ < size_ && isSpace(data_[position_])) ++position_;
+    if (position_ >= size_ || data_[position_] != '=') {
+      attribute.value.clear();
+      continue;
+    }
+    ++position_;
+    while (position_ < size_ && isSpace(data_[position_])) ++position_;
+    if (position_ >= size_) return fail();
+    const char quote = data_[position_];
+    if (quote != '"' && quote != '\'') return fail();
+    const size_t close = findByte(data_, size_, position_ + 1, quote);
+    if (close == std::string_view::npos) return fail();
+    decodeEntitiesInto(data_ + position_ + 1, close - position_ - 1, attribute.value);
+    position_ = close + 1;
+  }
+}
+
+}  // namespace fx
