@@ -1,0 +1,84 @@
+#include "gl/shader_program.h"
+
+#include <vector>
+
+#include "plugin/logging.h"
+
+namespace fx {
+namespace {
+
+constexpr GLsizei kInfoLogBytes = 4096;
+
+}  // namespace
+
+GLuint ShaderProgram::compile(GLenum stage, const char* source) {
+  const GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled == GL_TRUE) return shader;
+  std::vector<char> log(kInfoLogBytes, '\0');
+  glGetShaderInfoLog(shader, kInfoLogBytes, nullptr, log.data());
+  logMessage("KORVA shader '%s' (%s) compile failed: %s", label_.c_str(), stage == GL_VERTEX_SHADER ? "vs" : "fs",
+             log.data());
+  glDeleteShader(shader);
+  return 0;
+}
+
+bool ShaderProgram::build(const char* vertexSource, const char* fragmentSource, const char* label) {
+  release();
+  label_ = label != nullptr ? label : "";
+  // Both stages are compiled even when the first fails, so one build reports every broken stage.
+  const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource != nullptr ? vertexSource : "");
+  const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource != nullptr ? fragmentSource : "");
+  bool linked = false;
+  if (vertex != 0 && fragment != 0) {
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    GLint status = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (status == GL_TRUE) {
+      glDetachShader(program, vertex);
+      glDetachShader(program, fragment);
+      program_ = program;
+      linked = true;
+    } else {
+      std::vector<char> log(kInfoLogBytes, '\0');
+      glGetProgramInfoLog(program, kInfoLogBytes, nullptr, log.data());
+      logMessage("KORVA program '%s' link failed: %s", label_.c_str(), log.data());
+      glDeleteProgram(program);
+    }
+  }
+  if (vertex != 0) glDeleteShader(vertex);
+  if (fragment != 0) glDeleteShader(fragment);
+  return linked;
+}
+
+void ShaderProgram::release() {
+  if (program_ != 0) glDeleteProgram(program_);
+  program_ = 0;
+  uniforms_.clear();
+}
+
+GLint ShaderProgram::uniformLocation(std::string_view name) {
+  if (program_ == 0) return -1;
+  const auto found = uniforms_.find(name);
+  if (found != uniforms_.end()) return found->second;
+  const std::string key(name);
+  const GLint location = glGetUniformLocation(program_, key.c_str());
+  uniforms_.emplace(key, location);
+  return location;
+}
+
+void ShaderProgram::bindTexture(std::string_view uniformName, GLuint unit, GLuint texture) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  const GLint location = uniformLocation(uniformName);
+  if (location >= 0) glUniform1i(location, static_cast<GLint>(unit));
+  glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace fx

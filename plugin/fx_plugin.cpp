@@ -1,0 +1,176 @@
+#include "plugin/fx_plugin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "plugin/logging.h"
+#include "plugin/monotonic_clock.h"
+
+namespace fx {
+namespace {
+
+// GL entry points are loaded once per process, by the first instance whose GL initialise succeeds.
+bool gGlewReady = false;
+
+constexpr float kFirstStepSeconds = 1.0f / 60.0f;
+constexpr float kMaxStepSeconds = 0.25f;
+constexpr float kMinTempo = 1.0f;
+constexpr float kMaxTempo = 1000.0f;
+// From 2^23 on a float has no fractional part left.
+constexpr float kNoFractionBeyond = 8388608.0f;
+
+Viewport toViewport(const ffgl::FFGLViewportStruct& record) {
+  return Viewport{static_cast<std::int32_t>(record.x), static_cast<std::int32_t>(record.y),
+                  static_cast<std::int32_t>(record.width), static_cast<std::int32_t>(record.height)};
+}
+
+}  // namespace
+
+FxPlugin::FxPlugin(const PluginIdentity& identity)
+    : ffgl::CFFGLPlugin(/*supportsTopLeftTextureOrientation=*/false), identity_(identity) {
+  const ffgl::FFUInt32 inputs = identity.type == static_cast<std::int32_t>(ffgl::FF_SOURCE) ? 0 : 1;
+  setMinInputs(inputs);
+  setMaxInputs(inputs);
+  setTimeSupported(true);
+}
+
+FxPlugin::~FxPlugin() = default;
+
+bool FxPlugin::loadGlEntryPoints() {
+  if (gGlewReady) return true;
+  glewExperimental = GL_TRUE;
+  const GLenum error = glewInit();
+  // GLEW also reports a missing windowing-system display (EGL contexts have none) after it has
+  // loaded the GL entry points; only a missing shader entry point means GL is unusable.
+  if (error != GLEW_OK && glCreateShader == nullptr) {
+    logMessage("KORVA: glewInit failed (%u)", static_cast<unsigned>(error));
+    return false;
+  }
+  glGetError();
+  gGlewReady = true;
+  return true;
+}
+
+ffgl::FFResult FxPlugin::initGl(const ffgl::FFGLViewportStruct* viewport) {
+  if (viewport != nullptr) {
+    hostViewport_ = *viewport;
+    viewport_ = toViewport(*viewport);
+  }
+  const GLuint savedFramebuffer = currentFramebuffer();
+  const Viewport savedViewport = currentViewport();
+  if (!loadGlEntryPoints()) return ffgl::FF_FAIL;
+  if (emptyVao_ == 0) glGenVertexArrays(1, &emptyVao_);
+  glReady_ = true;
+  glFailed_ = !createGlResources();
+  if (glFailed_) logMessage("KORVA %s: GL init failed - output stays clear", displayName());
+  resetGlState(savedFramebuffer, savedViewport);
+  return ffgl::FF_SUCCESS;
+}
+
+ffgl::FFResult FxPlugin::deInitGl() {
+  if (glReady_) {
+    const GLuint savedFramebuffer = currentFramebuffer();
+    const Viewport savedViewport = currentViewport();
+    releaseGlResources();
+    if (emptyVao_ != 0) {
+      glDeleteVertexArrays(1, &emptyVao_);
+      emptyVao_ = 0;
+    }
+    resetGlState(savedFramebuffer, savedViewport);
+  }
+  glReady_ = false;
+  return ffgl::FF_SUCCESS;
+}
+
+ffgl::FFResult FxPlugin::processOpenGl(const ffgl::ProcessOpenGLStruct* frame) {
+  if (frame == nullptr || !glReady_) return ffgl::FF_FAIL;
+  hostFbo_ = frame->HostFBO;
+  outputWidth_ = viewport_.width;
+  outputHeight_ = viewport_.height;
+  if (outputWidth_ <= 0 || outputHeight_ <= 0) return ffgl::FF_FAIL;
+  takeInput(*frame);
+  advanceClock();
+  advanceBeat();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, hostFbo_);
+  glViewport(viewport_.x, viewport_.y, outputWidth_, outputHeight_);
+  if (glFailed_) {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  } else {
+    renderFrame();
+  }
+  resetGlState(hostFbo_, viewport_);
+  ++frameCount_;
+  return ffgl::FF_SUCCESS;
+}
+
+void FxPlugin::takeInput(const ffgl::ProcessOpenGLStruct& frame) {
+  inputTexture_ = 0;
+  inputWidth_ = 0;
+  inputHeight_ = 0;
+  maxUV_[0] = 1.0f;
+  maxUV_[1] = 1.0f;
+  if (frame.numInputTextures < 1 || frame.inputTextures == nullptr) return;
+  const ffgl::FFGLTextureStruct* input = frame.inputTextures[0];
+  if (input == nullptr) return;
+  inputTexture_ = input->Handle;
+  inputWidth_ = static_cast<int>(input->Width);
+  inputHeight_ = static_cast<int>(input->Height);
+  if (input->HardwareWidth != 0) {
+    maxUV_[0] = static_cast<float>(input->Width) / static_cast<float>(input->HardwareWidth);
+  }
+  if (input->HardwareHeight != 0) {
+    maxUV_[1] = static_cast<float>(input->Height) / static_cast<float>(input->HardwareHeight);
+  }
+}
+
+void FxPlugin::advanceClock() {
+  const double now = monotonicSeconds();
+  float step = kFirstStepSeconds;
+  if (lastClock_ >= 0.0) step = std::clamp(static_cast<float>(now - lastClock_), 0.0f, kMaxStepSeconds);
+  lastClock_ = now;
+  deltaSeconds_ = step;
+  elapsedSeconds_ += step;
+}
+
+void FxPlugin::advanceBeat() {
+  const float x = 4.0f * barPhase_;
+  const float whole = std::floor(x);
+  const int index = static_cast<int>(whole) & 3;
+  const float fraction = x - whole;
+  // One beat per change of beat index, however far it moved: a dropped frame never counts twice.
+  if (frameCount_ != 0 && index != beatIndex_) beatCount_ += 1.0;
+  beatIndex_ = index;
+  beatPosition_ = beatCount_ + fraction;
+}
+
+ffgl::FFResult FxPlugin::setTime(double hostTime) {
+  // Kept by the base only: all timing comes from the frame clock.
+  return ffgl::CFFGLPlugin::setTime(hostTime);
+}
+
+void FxPlugin::setBeatInfo(float bpm, float barPhase) {
+  if (std::isfinite(bpm) && bpm > kMinTempo && bpm < kMaxTempo) bpm_ = bpm;
+  if (!std::isfinite(barPhase)) return;
+  if (std::fabs(barPhase) >= kNoFractionBeyond) {
+    barPhase_ = 0.0f;
+    return;
+  }
+  float fraction = barPhase - std::floor(barPhase);
+  // A tiny negative phase rounds up to exactly 1 in single precision; keep the phase in [0, 1).
+  if (fraction >= 1.0f) fraction = 0.0f;
+  barPhase_ = fraction;
+}
+
+ffgl::FFResult FxPlugin::resize(const ffgl::FFGLViewportStruct* viewport) {
+  if (viewport != nullptr) {
+    hostViewport_ = *viewport;
+    viewport_ = toViewport(*viewport);
+  }
+  return ffgl::FF_SUCCESS;
+}
+
+void FxPlugin::onTextParameterChanged(int) {}
+
+}  // namespace fx

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ffgl/ffgl_plugin.h"
+#include "plugin/gl_state.h"
+
+namespace fx {
+
+// What a concrete plugin tells its base about itself. The strings are constants of the plugin.
+struct PluginIdentity {
+  const char* uniqueId;
+  const char* displayName;
+  const char* spacedDisplayName;
+  const char* identifier;
+  const char* versionText;
+  std::int32_t type;  // 0 effect, 1 source
+  const char* description;
+};
+
+// The plugin base between the FFGL layer and a concrete plugin: GL initialise and de-initialise,
+// the frame clock and beat tracking, the per-frame inputs and the parameter store. A concrete
+// plugin supplies its GL resources, its frame drawing and, if it cares, a text-change reaction.
+class FxPlugin : public ffgl::CFFGLPlugin {
+ public:
+  using FFResult = ffgl::FFResult;
+  using FFUInt32 = ffgl::FFUInt32;
+
+  // Largest text a text parameter keeps; longer texts are cut.
+  static constexpr size_t kMaxTextBytes = 1048576;
+
+  explicit FxPlugin(const PluginIdentity& identity);
+  ~FxPlugin() override;
+
+  // FFGL slots.
+  FFResult initGl(const ffgl::FFGLViewportStruct* viewport) override;
+  FFResult deInitGl() override;
+  const char* getParameterDisplay(FFUInt32 index) override;
+  FFResult setFloatParameter(FFUInt32 index, float value) override;
+  FFResult setTextParameter(FFUInt32 index, const char* text) override;
+  float getFloatParameter(FFUInt32 index) override;
+  const char* getTextParameter(FFUInt32 index) override;
+  FFResult processOpenGl(const ffgl::ProcessOpenGLStruct* frame) override;
+  FFResult setTime(double hostTime) override;
+  void setBeatInfo(float bpm, float barPhase) override;
+  FFResult resize(const ffgl::FFGLViewportStruct* viewport) override;
+
+  // What a concrete plugin supplies. createGlResources runs inside GL initialise; false leaves the
+  // instance alive, clearing its output every frame.
+  virtual bool createGlResources() = 0;
+  virtual void releaseGlResources() = 0;
+  // Draws one frame into hostFbo(), which is bound with the viewport set.
+  virtual void renderFrame() = 0;
+  // Called when a text parameter received a different text.
+  virtual void onTextParameterChanged(int index);
+
+  // Parameter declaration, for the concrete constructor only; each returns the new index (for a
+  // colour, the index of its red component).
+  int addParamSlot(FFUInt32 type, float defaultValue);
+  int addFloatParam(const char* name, float defaultValue, float minimum, float maximum, const char* group);
+  int addIntParam(const char* name, int defaultValue, int minimum, int maximum, const char* group);
+  int addOptionParam(const char* name, const std::vector<const char*>& labels, int defaultIndex,
+                     const char* group);
+  int addColorParam(const char* name, float red, float green, float blue, const char* group);
+  int addEventParam(const char* name, const char* group);
+  int addTextParam(const char* name, const char* defaultText, const char* group);
+
+  // Consumers' view of the parameters.
+  int paramCount() const { return paramCount_; }
+  // 0 for an index out of range.
+  float paramValue(int index) const;
+  // A shared empty text for an index out of range.
+  const std::string& textParam(int index) const;
+  // True once per rising crossing of 0.5 of an event parameter; clears the latch.
+  bool takeTrigger(int index);
+
+  // Frame inputs and clock.
+  int outputWidth() const { return outputWidth_; }
+  int outputHeight() const { return outputHeight_; }
+  float deltaSeconds() const { return deltaSeconds_; }
+  double elapsedSeconds() const { return elapsedSeconds_; }
+  float bpm() const { return bpm_; }
+  float barPhase() const { return barPhase_; }
+  int beatIndex() const { return beatIndex_; }
+  double beatCount() const { return beatCount_; }
+  double beatPosition() const { return beatPosition_; }
+  std::uint64_t frameCount() const { return frameCount_; }
+  GLuint inputTexture() const { return inputTexture_; }
+  int inputWidth() const { return inputWidth_; }
+  int inputHeight() const { return inputHeight_; }
+  const float* maxUV() const { return maxUV_; }
+  GLuint hostFbo() const { return hostFbo_; }
+  GLuint emptyVao() const { return emptyVao_; }
+  const Viewport& viewport() const { return viewport_; }
+  bool glReady() const { return glReady_; }
+  bool glFailed() const { return glFailed_; }
+
+  const PluginIdentity& identity() const { return identity_; }
+  const char* displayName() const { return identity_.displayName; }
+
+ private:
+  bool loadGlEntryPoints();
+  void takeInput(const ffgl::ProcessOpenGLStruct& frame);
+  void advanceClock();
+  void advanceBeat();
+  bool validIndex(FFUInt32 index) const { return index < static_cast<FFUInt32>(paramCount_); }
+
+  PluginIdentity identity_;
+
+  Viewport viewport_;
+  int outputWidth_ = 0;
+  int outputHeight_ = 0;
+  double elapsedSeconds_ = 0.0;
+  float deltaSeconds_ = 0.0f;
+  float bpm_ = 120.0f;
+  float barPhase_ = 0.0f;
+  int beatIndex_ = 0;
+  double beatCount_ = 0.0;
+  double beatPosition_ = 0.0;
+  std::uint64_t frameCount_ = 0;
+  double lastClock_ = -1.0;
+  GLuint inputTexture_ = 0;
+  int inputWidth_ = 0;
+  int inputHeight_ = 0;
+  float maxUV_[2] = {1.0f, 1.0f};
+  GLuint hostFbo_ = 0;
+  GLuint emptyVao_ = 0;
+  bool glReady_ = false;
+  bool glFailed_ = false;
+
+  // Parameter store, indexed by parameter index.
+  int paramCount_ = 0;
+  std::vector<float> values_;
+  std::vector<std::string> texts_;
+  std::vector<std::uint8_t> triggers_;
+  std::vector<std::uint8_t> isText_;
+  std::string displayText_;
+};
+
+}  // namespace fx

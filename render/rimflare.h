@@ -1,0 +1,33 @@
+#pragma once
+
+#include "plugin/fx_plugin.h"
+#include "render/frame_renderer.h"
+#include "render/rimflare_params.h"
+
+namespace fx {
+
+// The plugin's registration texts, shared by the registration record and the identity record.
+inline constexpr const char* kRimflareUniqueId = "ZV3K";
+inline constexpr const char* kRimflareName = "KORVA Rimflare";
+inline constexpr const char* kRimflareDescription =
+    "33 animated slice borders: neon, fire, gold, chrome, glitter, ribbons, beat flash";
+inline constexpr const char* kRimflareAbout = "KORVA - https://korva.example";
+
+// The Rimflare effect: declares its host parameters and hands GL work to its frame renderer.
+class Rimflare : public FxPlugin {
+ public:
+  Rimflare();
+  ~Rimflare() override;
+
+  const RimflareParams& params() const { return params_; }
+
+  bool createGlResources() override;
+  void releaseGlResources() override;
+  void renderFrame() override;
+
+ private:
+  RimflareParams params_;
+  FrameRenderer renderer_;
+};
+
+}  // namespace fx
