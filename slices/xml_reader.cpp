@@ -63,8 +63,10 @@ void appendReference(std::string_view ref, std::string& out) {
     char digits[16] = {};
     const std::string_view rest = ref.substr(hex ? 2 : 1);
     std::memcpy(digits, rest.data(), rest.size());
-    const auto code = static_cast<uint32_t>(std::strtoul(digits, nullptr, hex ? 16 : 10));
-    appendUtf8(code == 0 || code > 0x10FFFF ? 0xFFFDu : code, out);
+    // Compared before narrowing: where unsigned long has 64 bits, 2^32 + 65 must not become 'A'
+    // (with 32 bits strtoul saturates, which gives U+FFFD as well).
+    const unsigned long code = std::strtoul(digits, nullptr, hex ? 16 : 10);
+    appendUtf8(code == 0 || code > 0x10FFFF ? 0xFFFDu : static_cast<uint32_t>(code), out);
     return;
   }
   out += '&';

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "tests/support/paths.h"
+
+namespace fx::test {
+
+// A real folder under the system's temporary folder, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("korva-slices-" + std::to_string(random()) + "-" + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::string path() const { return path_.string(); }
+  std::string path(const std::string& relative) const { return (path_ / relative).string(); }
+
+  // Writes (creating folders on the way) and returns the full path.
+  std::string write(const std::string& relative, const std::string& bytes) const {
+    const std::filesystem::path file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return file.string();
+  }
+
+  void makeFolder(const std::string& relative) const { std::filesystem::create_directories(path_ / relative); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Sets a file's modification time to secondsSince1970.
+inline void setModifiedTime(const std::string& path, int64_t secondsSince1970) {
+  const auto sys = std::chrono::system_clock::time_point(std::chrono::seconds(secondsSince1970));
+  std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(sys));
+}
+
+inline std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A corpus file's text, or "" when the corpus is absent.
+inline std::string corpusFile(const std::string& name) {
+  const std::filesystem::path path = std::filesystem::path(corpusDir()) / name;
+  if (!std::filesystem::exists(path)) return "";
+  return readAll(path.string());
+}
+
+#define KORVA_REQUIRE_CORPUS()                                                          \
+  do {                                                                                  \
+    if (!std::filesystem::is_directory(::fx::test::corpusDir())) {                      \
+      GTEST_SKIP() << "no Advanced Output corpus at " << ::fx::test::corpusDir();       \
+    }                                                                                   \
+  } while (0)
+
+// Waits for a condition a background thread will make true; the deadline only guards against a
+// hang, it measures nothing.
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return condition();
+}
+
+}  // namespace fx::test
