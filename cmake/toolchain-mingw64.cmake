@@ -28,3 +28,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Test executables run under Wine (own HOME and prefix per run, virtual display for GL).
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run")
+
+# Test programs and tools carry their C++ runtime inside, like the DLL: Wine (or a user's
+# machine) has no MinGW runtime DLLs to find.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
