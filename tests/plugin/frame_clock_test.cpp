@@ -1,0 +1,197 @@
+// The frame operation of the plugin base: clock, beat tracking, inputs and its failure cases, on a
+// real GL context.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "host/egl_context.h"
+#include "host/textures.h"
+#include "tests/plugin/probe_plugin.h"
+
+namespace {
+
+using fx::ffgl::FFGLTextureStruct;
+using fx::ffgl::FFGLViewportStruct;
+using fx::ffgl::ProcessOpenGLStruct;
+using fx::test::ManualClock;
+using fx::test::ProbePlugin;
+
+class FrameClock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fx::host::sharedContext().valid()) << fx::host::sharedContext().error();
+    ASSERT_TRUE(fx::host::sharedContext().makeCurrent());
+    target = std::make_unique<fx::host::RenderTarget>(64, 36);
+    const FFGLViewportStruct viewport{0, 0, 64, 36};
+    ASSERT_EQ(plugin.initGl(&viewport), fx::ffgl::FF_SUCCESS);
+  }
+  void TearDown() override {
+    plugin.deInitGl();
+    target.reset();
+  }
+
+  // One frame with the given inputs (none by default) at clock reading `at`.
+  bool frameAt(double at, std::vector<FFGLTextureStruct*> inputs = {}) {
+    ManualClock::now = at;
+    ProcessOpenGLStruct record{static_cast<fx::ffgl::FFUInt32>(inputs.size()), inputs.data(), target->fbo()};
+    return plugin.processOpenGl(&record) == fx::ffgl::FF_SUCCESS;
+  }
+
+  ManualClock clock;
+  ProbePlugin plugin;
+  std::unique_ptr<fx::host::RenderTarget> target;
+};
+
+TEST_F(FrameClock, FirstFrameCountsOneSixtiethThenMeasuredStepsClampedToAQuarterSecond) {
+  ASSERT_TRUE(frameAt(5000.0));  // wall time of the first frame does not matter
+  EXPECT_EQ(plugin.deltaSeconds(), 1.0f / 60.0f);
+  EXPECT_EQ(plugin.elapsedSeconds(), static_cast<double>(0.016666668f));
+
+  ASSERT_TRUE(frameAt(5000.1));
+  EXPECT_NEAR(plugin.deltaSeconds(), 0.1f, 1e-5f);
+
+  ASSERT_TRUE(frameAt(5002.1));  // a 2 s pause counts as 0.25 s
+  EXPECT_EQ(plugin.deltaSeconds(), 0.25f);
+
+  ASSERT_TRUE(frameAt(5001.0));  // a backwards step counts as 0
+  EXPECT_EQ(plugin.deltaSeconds(), 0.0f);
+  EXPECT_NEAR(plugin.elapsedSeconds(), 0.016666668 + 0.1 + 0.25, 1e-5);
+  EXPECT_EQ(plugin.frameCount(), 4u);
+  EXPECT_EQ(plugin.renders, 4);
+}
+
+struct BeatCase {
+  std::vector<float> phases;  // bar phase set before each frame
+  int beatIndex;
+  double beatCount;
+  double beatPosition;
+};
+
+class BeatTracking : public FrameClock, public ::testing::WithParamInterface<BeatCase> {};
+
+TEST_P(BeatTracking, CountsOneBeatPerChangeOfBeatIndex) {
+  double at = 1.0;
+  for (const float phase : GetParam().phases) {
+    plugin.setBeatInfo(120.0f, phase);
+    ASSERT_TRUE(frameAt(at += 0.01));
+  }
+  EXPECT_EQ(plugin.beatIndex(), GetParam().beatIndex);
+  EXPECT_DOUBLE_EQ(plugin.beatCount(), GetParam().beatCount);
+  EXPECT_NEAR(plugin.beatPosition(), GetParam().beatPosition, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, BeatTracking,
+    ::testing::Values(BeatCase{{0.2f}, 0, 0.0, 0.8},              // the first frame counts no beat
+                      BeatCase{{0.6f}, 2, 0.0, 0.4},              // nor when it starts mid-bar
+                      BeatCase{{0.2f, 0.3f}, 1, 1.0, 1.2},        // 0.2 -> 0.3 crosses into beat 1
+                      BeatCase{{0.9f, 0.05f}, 0, 1.0, 1.2},       // the bar wrap counts one beat
+                      BeatCase{{0.05f, 0.8f}, 3, 1.0, 1.2},       // a jump of three beats counts one
+                      BeatCase{{0.1f, 0.15f, 0.2f}, 0, 0.0, 0.8},  // same beat: nothing counted
+                      BeatCase{{0.1f, 0.3f, 0.55f, 0.8f, 0.05f}, 0, 4.0, 4.2}));
+
+TEST_F(FrameClock, BeatInfoKeepsTempoInsideTheOpenRangeAndOnlyTheFractionOfThePhase) {
+  struct Case {
+    float bpm;
+    float phase;
+    float expectedBpm;
+    float expectedPhase;
+  };
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  const Case cases[] = {
+      {999.9f, 1.75f, 999.9f, 0.75f},   // 999.9 accepted; 1.75 keeps its fraction
+      {1000.0f, 0.5f, 999.9f, 0.5f},    // 1000 ignored
+      {0.5f, -0.25f, 999.9f, 0.75f},    // 0.5 ignored; a negative phase wraps
+      {1.0f, nan, 999.9f, 0.75f},       // 1 ignored; NaN phase leaves the phase
+      {nan, 3.0f, 999.9f, 0.0f},        // NaN tempo ignored
+      {inf, 1e9f, 999.9f, 0.0f},        // beyond 2^23 a phase has no fraction
+      {128.0f, -1e-9f, 128.0f, 0.0f},   // a tiny negative phase stays below 1
+  };
+  for (const Case& c : cases) {
+    plugin.setBeatInfo(c.bpm, c.phase);
+    EXPECT_FLOAT_EQ(plugin.bpm(), c.expectedBpm) << c.bpm << " " << c.phase;
+    EXPECT_FLOAT_EQ(plugin.barPhase(), c.expectedPhase) << c.bpm << " " << c.phase;
+    EXPECT_LT(plugin.barPhase(), 1.0f);
+  }
+}
+
+TEST_F(FrameClock, TakesTheFirstInputAndItsUsedPartOfTheTexture) {
+  FFGLTextureStruct hd{1920, 1080, 2048, 2048, 77};
+  FFGLTextureStruct other{16, 16, 16, 16, 78};
+  ASSERT_TRUE(frameAt(1.0, {&hd, &other}));
+  EXPECT_EQ(plugin.inputTexture(), 77u);
+  EXPECT_EQ(plugin.inputWidth(), 1920);
+  EXPECT_EQ(plugin.maxUV()[0], 0.9375f);
+  EXPECT_EQ(plugin.maxUV()[1], 0.52734375f);
+
+  FFGLTextureStruct noHardwareSize{100, 50, 0, 0, 79};
+  ASSERT_TRUE(frameAt(1.1, {&noHardwareSize}));
+  EXPECT_EQ(plugin.maxUV()[0], 1.0f);
+  EXPECT_EQ(plugin.maxUV()[1], 1.0f);
+
+  ASSERT_TRUE(frameAt(1.2, {nullptr}));
+  EXPECT_EQ(plugin.inputTexture(), 0u);
+  ASSERT_TRUE(frameAt(1.3));
+  EXPECT_EQ(plugin.inputTexture(), 0u);
+  EXPECT_EQ(plugin.maxUV()[0], 1.0f);
+  EXPECT_EQ(plugin.maxUV()[1], 1.0f);
+  EXPECT_EQ(plugin.outputWidth(), 64);
+  EXPECT_EQ(plugin.outputHeight(), 36);
+}
+
+TEST_F(FrameClock, AFrameThatCannotDrawLeavesClockAndCountUntouched) {
+  ASSERT_TRUE(frameAt(1.0));
+  const double elapsed = plugin.elapsedSeconds();
+
+  const FFGLViewportStruct noWidth{0, 0, 0, 36};
+  plugin.resize(&noWidth);
+  EXPECT_FALSE(frameAt(1.1));
+  const FFGLViewportStruct tooWide{0, 0, 0x80000000u, 36};  // negative as a signed width
+  plugin.resize(&tooWide);
+  EXPECT_FALSE(frameAt(1.15));
+  EXPECT_EQ(plugin.processOpenGl(nullptr), fx::ffgl::FF_FAIL);
+  EXPECT_EQ(plugin.frameCount(), 1u);
+  EXPECT_EQ(plugin.elapsedSeconds(), elapsed);
+  EXPECT_EQ(plugin.renders, 1);
+
+  // A null viewport on resize keeps the last one; a good one makes frames work again.
+  EXPECT_EQ(plugin.resize(nullptr), fx::ffgl::FF_SUCCESS);
+  const FFGLViewportStruct good{0, 0, 32, 18};
+  plugin.resize(&good);
+  ASSERT_TRUE(frameAt(1.2));
+  EXPECT_EQ(plugin.outputWidth(), 32);
+  EXPECT_NEAR(plugin.deltaSeconds(), 0.2f, 1e-5f);  // measured from the last drawn frame
+}
+
+TEST_F(FrameClock, HostTimeDoesNotDriveTheClock) {
+  ASSERT_TRUE(frameAt(1.0));
+  EXPECT_EQ(plugin.setTime(1000.0), fx::ffgl::FF_SUCCESS);
+  ASSERT_TRUE(frameAt(1.1));
+  EXPECT_NEAR(plugin.deltaSeconds(), 0.1f, 1e-5f);
+}
+
+TEST(FrameClockLifecycle, FramesFailBeforeGlInitialiseAndAfterDeInitialise) {
+  ASSERT_TRUE(fx::host::sharedContext().makeCurrent());
+  fx::host::RenderTarget target(8, 8);
+  ProbePlugin plugin;
+  ProcessOpenGLStruct record{0, nullptr, target.fbo()};
+  EXPECT_EQ(plugin.processOpenGl(&record), fx::ffgl::FF_FAIL);
+
+  const FFGLViewportStruct viewport{0, 0, 8, 8};
+  ASSERT_EQ(plugin.initGl(&viewport), fx::ffgl::FF_SUCCESS);
+  EXPECT_TRUE(plugin.glReady());
+  EXPECT_NE(plugin.emptyVao(), 0u);
+  EXPECT_EQ(plugin.processOpenGl(&record), fx::ffgl::FF_SUCCESS);
+  EXPECT_EQ(plugin.deInitGl(), fx::ffgl::FF_SUCCESS);
+  EXPECT_EQ(plugin.releases, 1);
+  EXPECT_EQ(plugin.emptyVao(), 0u);
+  EXPECT_EQ(plugin.processOpenGl(&record), fx::ffgl::FF_FAIL);
+  // A second de-initialise releases nothing twice.
+  EXPECT_EQ(plugin.deInitGl(), fx::ffgl::FF_SUCCESS);
+  EXPECT_EQ(plugin.releases, 1);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// What the plugin base leaves in the host's context after its GL entries, and how it behaves when
+// the concrete plugin's GL resources fail.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <memory>
+
+#include "host/egl_context.h"
+#include "host/textures.h"
+#include "tests/plugin/probe_plugin.h"
+
+namespace {
+
+using fx::ffgl::FFGLViewportStruct;
+using fx::ffgl::ProcessOpenGLStruct;
+using fx::test::LogLines;
+using fx::test::ProbePlugin;
+
+GLint integer(GLenum name) {
+  GLint value = -1;
+  glGetIntegerv(name, &value);
+  return value;
+}
+
+// The state a host expects back: its framebuffer and viewport, and defaults everywhere else the
+// plugin may have touched.
+void expectHostState(GLuint framebuffer, GLint x, GLint y, GLint width, GLint height) {
+  EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffer));
+  GLint viewport[4] = {-1, -1, -1, -1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[0], x);
+  EXPECT_EQ(viewport[1], y);
+  EXPECT_EQ(viewport[2], width);
+  EXPECT_EQ(viewport[3], height);
+  EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
+  EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
+  EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
+  EXPECT_EQ(integer(GL_PIXEL_PACK_BUFFER_BINDING), 0);
+  EXPECT_EQ(integer(GL_PIXEL_UNPACK_BUFFER_BINDING), 0);
+  for (GLenum unit = 0; unit < 8; ++unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), 0) << "unit " << unit;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ONE);
+  EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
+  EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), GL_ONE);
+  EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ZERO);
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD);
+}
+
+// Leaves as much state behind as a careless renderer could.
+void litter(ProbePlugin&) {
+  static GLuint textures[8] = {};
+  if (textures[0] == 0) glGenTextures(8, textures);
+  for (GLenum unit = 0; unit < 8; ++unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, textures[unit]);
+  }
+  static GLuint buffer = 0;
+  if (buffer == 0) glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+  glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
+  glViewport(1, 2, 3, 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+class GlContract : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fx::host::sharedContext().valid()) << fx::host::sharedContext().error();
+    ASSERT_TRUE(fx::host::sharedContext().makeCurrent());
+    target = std::make_unique<fx::host::RenderTarget>(32, 16);
+  }
+  std::unique_ptr<fx::host::RenderTarget> target;
+};
+
+TEST_F(GlContract, AFrameHandsTheContextBackInTheHostsState) {
+  ProbePlugin plugin;
+  plugin.draw = litter;
+  const FFGLViewportStruct viewport{0, 0, 32, 16};
+  ASSERT_EQ(plugin.initGl(&viewport), fx::ffgl::FF_SUCCESS);
+  target->bind();
+  ProcessOpenGLStruct record{0, nullptr, target->fbo()};
+  ASSERT_EQ(plugin.processOpenGl(&record), fx::ffgl::FF_SUCCESS);
+  EXPECT_EQ(plugin.renders, 1);
+  expectHostState(target->fbo(), 0, 0, 32, 16);
+  plugin.deInitGl();
+}
+
+TEST_F(GlContract, InitialiseAndDeInitialiseRestoreTheFramebufferAndViewportTheyFound) {
+  ProbePlugin plugin;
+  target->bind();
+  glViewport(2, 3, 20, 10);
+  const FFGLViewportStruct viewport{0, 0, 32, 16};
+  ASSERT_EQ(plugin.initGl(&viewport), fx::ffgl::FF_SUCCESS);
+  expectHostState(target->fbo(), 2, 3, 20, 10);
+  glViewport(1, 1, 30, 14);
+  plugin.deInitGl();
+  expectHostState(target->fbo(), 1, 1, 30, 14);
+}
+
+TEST_F(GlContract, FailedResourcesAreLoggedOnceAndEveryFrameClearsTheOutput) {
+  LogLines log;
+  ProbePlugin plugin;
+  plugin.createResult = false;
+  const FFGLViewportStruct viewport{0, 0, 32, 16};
+  // Still a usable instance: a failed renderer never takes the host's slot down.
+  ASSERT_EQ(plugin.initGl(&viewport), fx::ffgl::FF_SUCCESS);
+  EXPECT_TRUE(plugin.glFailed());
+  ASSERT_EQ(LogLines::lines.size(), 1u);
+  EXPECT_EQ(LogLines::lines[0], "KORVA Probe: GL init failed - output stays clear");
+
+  target->clear(1.0f, 0.0f, 0.0f, 1.0f);
+  ProcessOpenGLStruct record{0, nullptr, target->fbo()};
+  ASSERT_EQ(plugin.processOpenGl(&record), fx::ffgl::FF_SUCCESS);
+  ASSERT_EQ(plugin.processOpenGl(&record), fx::ffgl::FF_SUCCESS);
+  EXPECT_EQ(plugin.renders, 0);
+  EXPECT_EQ(plugin.frameCount(), 2u);
+  for (const std::uint8_t byte : target->readRgba8()) ASSERT_EQ(byte, 0);
+  EXPECT_EQ(LogLines::lines.size(), 1u);
+  plugin.deInitGl();
+}
+
+}  // namespace
