@@ -1,0 +1,269 @@
+#include "tools/frame_output.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "tools/png_io.h"
+
+extern char** environ;
+
+namespace fx::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lowerExtension(const std::string& path) {
+  std::string extension = fs::path(path).extension().string();
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension;
+}
+
+bool hasNumberPattern(const std::string& path) {
+  const std::size_t percent = path.find('%');
+  if (percent == std::string::npos) return false;
+  std::size_t i = percent + 1;
+  while (i < path.size() && path[i] >= '0' && path[i] <= '9') ++i;
+  return i < path.size() && path[i] == 'd';
+}
+
+bool folderWritable(const std::string& path, std::string* error) {
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code code;
+  if (!fs::is_directory(folder, code)) {
+    *error = "cannot write " + path + ": the folder " + folder.string() + " does not exist";
+    return false;
+  }
+  if (::access(folder.c_str(), W_OK) != 0) {
+    *error = "cannot write " + path + ": the folder " + folder.string() + " is not writable";
+    return false;
+  }
+  if (fs::is_directory(path, code)) {
+    *error = "cannot write " + path + ": it is a folder";
+    return false;
+  }
+  if (fs::exists(path, code) && ::access(path.c_str(), W_OK) != 0) {
+    *error = "cannot write " + path + ": the file is not writable";
+    return false;
+  }
+  return true;
+}
+
+std::string findInPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string candidate = folders.substr(start, end - start) + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+class PngSink : public FrameSink {
+ public:
+  explicit PngSink(OutputPlan plan) : plan_(std::move(plan)) {}
+  bool write(const Image& frame, std::string* error) override {
+    const std::string path = plan_.framePath(next_++);
+    if (!writePng(path, unpremultiplied(frame), error)) return false;
+    written_.push_back(path);
+    return true;
+  }
+  bool finish(std::string*) override { return true; }
+  void discard() override {
+    for (const std::string& path : written_) std::remove(path.c_str());
+    written_.clear();
+  }
+
+ private:
+  OutputPlan plan_;
+  int next_ = 0;
+  std::vector<std::string> written_;
+};
+
+// Raw RGBA frames piped into ffmpeg's standard input.
+class VideoSink : public FrameSink {
+ public:
+  VideoSink(std::string path, int width, int height) : path_(std::move(path)), width_(width), height_(height) {}
+  ~VideoSink() override {
+    if (pid_ > 0) discard();
+  }
+
+  bool start(double fps, std::string* error) {
+    const std::string ffmpeg = findInPath("ffmpeg");
+    const bool gif = lowerExtension(path_) == ".gif";
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.6g", fps);
+    std::vector<std::string> args = {ffmpeg, "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
+                                     "-pix_fmt", "rgba", "-s", std::to_string(width_) + "x" + std::to_string(height_),
+                                     "-r", rate, "-i", "-"};
+    if (gif) {
+      args.insert(args.end(), {"-vf", "split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=bayer"});
+    } else {
+      // H.264 in 4:2:0 needs even sizes.
+      args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                               "-crf", "18", "-movflags", "+faststart"});
+    }
+    args.push_back(path_);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+      *error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+      return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    const int status = posix_spawn(&pid_, ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[0]);
+    if (status != 0) {
+      ::close(pipeFds[1]);
+      pid_ = -1;
+      *error = "cannot start ffmpeg: " + std::string(std::strerror(status));
+      return false;
+    }
+    pipe_ = pipeFds[1];
+    return true;
+  }
+
+  bool write(const Image& frame, std::string* error) override {
+    // Video has no transparency: premultiplied colour is already the picture over black.
+    opaque_ = frame.rgba;
+    for (std::size_t i = 3; i < opaque_.size(); i += 4) opaque_[i] = 255;
+    const std::uint8_t* data = opaque_.data();
+    std::size_t left = opaque_.size();
+    while (left > 0) {
+      const ssize_t n = ::write(pipe_, data, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        *error = "ffmpeg stopped taking frames for " + path_;
+        return false;
+      }
+      data += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  bool finish(std::string* error) override {
+    ::close(pipe_);
+    pipe_ = -1;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::remove(path_.c_str());
+      *error = "ffmpeg could not write " + path_;
+      return false;
+    }
+    return true;
+  }
+
+  void discard() override {
+    if (pipe_ >= 0) ::close(pipe_);
+    pipe_ = -1;
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+      pid_ = -1;
+    }
+    std::remove(path_.c_str());
+  }
+
+ private:
+  std::string path_;
+  int width_;
+  int height_;
+  pid_t pid_ = -1;
+  int pipe_ = -1;
+  std::vector<std::uint8_t> opaque_;
+};
+
+}  // namespace
+
+std::string OutputPlan::framePath(int frame) const {
+  if (kind != OutputKind::PngSequence) return path;
+  char number[32];
+  if (hasNumberPattern(path)) {
+    std::vector<char> buffer(path.size() + 32);
+    std::snprintf(buffer.data(), buffer.size(), path.c_str(), frame + 1);
+    return buffer.data();
+  }
+  std::snprintf(number, sizeof number, "_%04d", frame + 1);
+  const fs::path p(path);
+  return (p.parent_path() / (p.stem().string() + number + p.extension().string())).string();
+}
+
+bool planOutput(const std::string& path, int frames, OutputPlan* plan, std::string* error) {
+  const std::string extension = lowerExtension(path);
+  plan->path = path;
+  plan->frames = frames;
+  if (path.empty()) {
+    *error = "no output file given (-o FILE.png, .mp4 or .gif)";
+    return false;
+  }
+  if (std::count(path.begin(), path.end(), '%') > (hasNumberPattern(path) ? 1 : 0)) {
+    *error = "the output name " + path + " may hold only one %d-style frame number";
+    return false;
+  }
+  if (extension == ".png") {
+    plan->kind = frames > 1 ? OutputKind::PngSequence : OutputKind::SinglePng;
+    if (plan->kind == OutputKind::SinglePng && hasNumberPattern(path)) plan->kind = OutputKind::PngSequence;
+  } else if (extension == ".mp4" || extension == ".gif") {
+    plan->kind = OutputKind::Video;
+    if (findInPath("ffmpeg").empty()) {
+      *error = "cannot write " + path + ": ffmpeg is not installed (Debian package ffmpeg)";
+      return false;
+    }
+  } else {
+    *error = "cannot write " + path + ": the output name must end in .png, .mp4 or .gif";
+    return false;
+  }
+  return folderWritable(plan->kind == OutputKind::PngSequence ? plan->framePath(0) : path, error);
+}
+
+std::unique_ptr<FrameSink> openSink(const OutputPlan& plan, int width, int height, double fps, std::string* error) {
+  if (plan.kind != OutputKind::Video) return std::make_unique<PngSink>(plan);
+  auto sink = std::make_unique<VideoSink>(plan.path, width, height);
+  if (!sink->start(fps, error)) return nullptr;
+  return sink;
+}
+
+Image unpremultiplied(const Image& premultiplied) {
+  Image result = premultiplied;
+  for (std::size_t i = 0; i < result.rgba.size(); i += 4) {
+    // Additive light may carry more colour than coverage: count the brightest channel as coverage
+    // so that a glow keeps its look over dark backgrounds.
+    const int alpha = std::max({static_cast<int>(result.rgba[i + 3]), static_cast<int>(result.rgba[i]),
+                                static_cast<int>(result.rgba[i + 1]), static_cast<int>(result.rgba[i + 2])});
+    result.rgba[i + 3] = static_cast<std::uint8_t>(alpha);
+    if (alpha == 255 || alpha == 0) continue;
+    for (int c = 0; c < 3; ++c) {
+      result.rgba[i + c] = static_cast<std::uint8_t>(std::min(255, (result.rgba[i + c] * 255 + alpha / 2) / alpha));
+    }
+  }
+  return result;
+}
+
+}  // namespace fx::tools

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tools/image.h"
+
+namespace fx::tools {
+
+enum class OutputKind { SinglePng, PngSequence, Video };
+
+// Where rendered frames go, decided from the output name: one PNG, a numbered PNG sequence (more
+// than one frame to a .png name: "name_0001.png", ... or the name's own printf-style "%04d"), or
+// a video through ffmpeg for .mp4 and .gif.
+struct OutputPlan {
+  OutputKind kind = OutputKind::SinglePng;
+  std::string path;
+  int frames = 1;
+  std::string framePath(int frame) const;  // frame counts from 0; files are numbered from 1
+};
+
+// Checks everything that can be checked before rendering (known extension, writable folder, ffmpeg
+// present for video) so that a bad request writes nothing. Nullopt-like: false and *error.
+bool planOutput(const std::string& path, int frames, OutputPlan* plan, std::string* error);
+
+// Receives frames one by one. finish() completes the file(s); if any step fails, everything
+// written so far is removed.
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  virtual bool write(const Image& frame, std::string* error) = 0;
+  virtual bool finish(std::string* error) = 0;
+  virtual void discard() = 0;
+};
+
+std::unique_ptr<FrameSink> openSink(const OutputPlan& plan, int width, int height, double fps, std::string* error);
+
+// Frames as the plugin leaves them hold premultiplied colour; PNG wants straight alpha.
+Image unpremultiplied(const Image& premultiplied);
+
+}  // namespace fx::tools

@@ -1,0 +1,282 @@
+// rimflare-render: hosts the built plugin exactly as a VJ host does (dlopen, plugMain, real GL on
+// a headless context) and writes what it draws to PNG files or video.
+#include <CLI/CLI.hpp>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/ffgl_abi.h"
+#include "host/log_capture.h"
+#include "tools/contact_sheet.h"
+#include "tools/frame_output.h"
+#include "tools/label_font.h"
+#include "tools/parameter_settings.h"
+#include "tools/png_io.h"
+#include "tools/render_session.h"
+#include "tools/test_picture.h"
+
+namespace {
+
+using namespace fx::tools;
+
+struct Options {
+  std::string plugin = KORVA_DEFAULT_PLUGIN_PATH;
+  bool list = false;
+  bool contactSheet = false;
+  std::string output;
+  std::string size = "1280x720";
+  std::string input;
+  std::vector<std::string> settings;
+  float bpm = 120.0f;
+  double startBeat = 0.0;
+  int frames = 1;
+  double fps = 30.0;
+  std::string home;
+  int columns = 6;
+  bool quiet = false;
+};
+
+int fail(const std::string& message) {
+  std::cerr << "rimflare-render: " << message << "\n";
+  return 1;
+}
+
+bool parseSize(const std::string& text, int* width, int* height) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  try {
+    std::size_t used = 0;
+    *width = std::stoi(text.substr(0, x), &used);
+    if (used != x) return false;
+    *height = std::stoi(text.substr(x + 1), &used);
+    if (used != text.size() - x - 1) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return *width >= 16 && *height >= 16 && *width <= 8192 && *height <= 8192;
+}
+
+void printParameterList(const std::vector<fx::host::ParameterInfo>& parameters) {
+  std::cout << parameters.size() << " parameters\n";
+  for (const fx::host::ParameterInfo& p : parameters) {
+    std::ostringstream line;
+    line.imbue(std::locale::classic());
+    line << p.index << "  \"" << p.name << "\"  " << typeName(p.type);
+    if (!p.group.empty()) line << "  group \"" << p.group << "\"";
+    if (p.isText()) {
+      line << "  default \"" << p.defaultText << "\"";
+    } else if (p.type == fx::host::ff::kTypeOption) {
+      line << "  default " << p.defaultValue << "  options:";
+      for (std::size_t e = 0; e < p.elementNames.size(); ++e) {
+        line << (e == 0 ? " " : ", ") << p.elementValues[e] << " \"" << p.elementNames[e] << "\"";
+      }
+    } else {
+      line << "  range " << p.range.min << " to " << p.range.max << "  default " << p.defaultValue;
+    }
+    if (!p.visible) line << "  (hidden)";
+    std::cout << line.str() << "\n";
+  }
+}
+
+class Progress {
+ public:
+  Progress(int total, bool enabled) : total_(total), enabled_(enabled && total > 1) {}
+  void update(int done) const {
+    if (!enabled_) return;
+    const int width = 30;
+    const int filled = total_ > 0 ? done * width / total_ : width;
+    std::fprintf(stderr, "\r[%s%s] %d/%d frames", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, total_);
+    if (done == total_) std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  int total_;
+  bool enabled_;
+};
+
+// The effective value of a parameter after the user's settings.
+float effectiveValue(const std::vector<fx::host::ParameterInfo>& parameters,
+                     const std::vector<ParameterSetting>& settings, const std::string& name) {
+  const fx::host::ParameterInfo* p = findParameter(parameters, name);
+  if (p == nullptr) return -1.0f;
+  float value = p->defaultValue;
+  for (const ParameterSetting& s : settings) {
+    if (s.index == p->index) value = s.value;
+  }
+  return value;
+}
+
+// The slice source reads the host's files on its own thread, starting when the instance is
+// created: give it a moment before recording frames of the "Advanced Output" layout.
+void warmUp(RenderSession& session, float bpm, double startBeat) {
+  fx::tools::Image scratch;
+  std::string ignored;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  while (std::chrono::steady_clock::now() < until) {
+    session.render(startBeat, bpm, 0.0, &scratch, &ignored);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+int renderFrames(RenderSession& session, const Options& options, const OutputPlan& plan, int width, int height) {
+  std::string error;
+  std::unique_ptr<FrameSink> sink = openSink(plan, width, height, options.fps, &error);
+  if (!sink) return fail(error);
+  Progress progress(options.frames, !options.quiet);
+  // Frames are paced at the frame rate, as a host would show them: the plugin's animation runs on
+  // its own clock.
+  const auto start = std::chrono::steady_clock::now();
+  fx::tools::Image frame;
+  for (int i = 0; i < options.frames; ++i) {
+    const double seconds = i / options.fps;
+    if (options.frames > 1) {
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<double>(seconds)));
+    }
+    const double beat = options.startBeat + seconds * options.bpm / 60.0;
+    if (!session.render(beat, options.bpm, seconds, &frame, &error) || !sink->write(frame, &error)) {
+      sink->discard();
+      return fail(error);
+    }
+    progress.update(i + 1);
+  }
+  if (!sink->finish(&error)) return fail(error);
+  if (!options.quiet) {
+    std::cerr << "wrote " << (plan.kind == OutputKind::PngSequence ? plan.framePath(0) + " ..." : plan.path) << "\n";
+  }
+  return 0;
+}
+
+int renderContactSheet(RenderSession& session, const Options& options, const OutputPlan& plan) {
+  const fx::host::ParameterInfo* style = findParameter(session.parameters(), "Style");
+  if (style == nullptr || style->elementNames.empty()) return fail("the plugin has no \"Style\" option to show");
+  std::string error;
+  std::unique_ptr<LabelFont> font = LabelFont::open(kDefaultFontPath, 18, &error);
+  if (!font) return fail(error);
+  std::vector<fx::tools::Image> cells;
+  Progress progress(static_cast<int>(style->elementNames.size()), !options.quiet);
+  for (std::size_t e = 0; e < style->elementNames.size(); ++e) {
+    ParameterSetting setting;
+    setting.index = style->index;
+    setting.name = style->name;
+    setting.value = style->elementValues[e];
+    fx::tools::Image cell;
+    if (!session.apply(setting, &error) || !session.render(options.startBeat, options.bpm, 0.0, &cell, &error)) {
+      return fail(error);
+    }
+    cells.push_back(flattenOver(cell, 20, 20, 24));
+    progress.update(static_cast<int>(e + 1));
+  }
+  const fx::tools::Image sheet = composeContactSheet(cells, style->elementNames, *font, options.columns);
+  if (!writePng(plan.path, sheet, &error)) return fail(error);
+  if (!options.quiet) std::cerr << "wrote " << plan.path << "\n";
+  return 0;
+}
+
+int run(const Options& options) {
+  int width = 0;
+  int height = 0;
+  if (!parseSize(options.size, &width, &height)) {
+    return fail("--size takes WIDTHxHEIGHT with each from 16 to 8192, not \"" + options.size + "\"");
+  }
+  if (options.frames < 1 || options.frames > 100000) return fail("--frames takes 1 to 100000");
+  if (!(options.fps > 0.0 && options.fps <= 240.0)) return fail("--fps takes a rate above 0 and up to 240");
+  if (!(options.bpm > 1.0f && options.bpm < 1000.0f)) return fail("--bpm takes a tempo above 1 and below 1000");
+  if (!options.home.empty()) {
+    struct stat status {};
+    if (::stat(options.home.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+      return fail("--home " + options.home + " is not a folder");
+    }
+    // The plugin looks for the host's files in the Documents folder under the home folder.
+    ::setenv("HOME", options.home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  fx::host::LogCapture::setEcho(options.quiet ? nullptr : stderr);
+
+  std::string error;
+  std::unique_ptr<RenderSession> session = RenderSession::load(options.plugin, &error);
+  if (!session) return fail(error);
+  if (options.list) {
+    printParameterList(session->parameters());
+    return 0;
+  }
+
+  std::vector<ParameterSetting> settings;
+  for (const std::string& text : options.settings) {
+    std::optional<ParameterSetting> setting = resolveSetting(text, session->parameters(), &error);
+    if (!setting) return fail(error);
+    settings.push_back(*setting);
+  }
+  const int cellWidth = options.contactSheet && options.size == "1280x720" ? 320 : width;
+  const int cellHeight = options.contactSheet && options.size == "1280x720" ? 180 : height;
+  fx::tools::Image picture;
+  if (!options.input.empty()) {
+    std::optional<fx::tools::Image> read = readPng(options.input, &error);
+    if (!read) return fail(error);
+    picture = std::move(*read);
+  } else {
+    picture = testPicture(cellWidth, cellHeight);
+  }
+  std::string output = options.output;
+  if (output.empty()) output = options.contactSheet ? "rimflare-contact-sheet.png" : "rimflare.png";
+  OutputPlan plan;
+  if (!planOutput(output, options.contactSheet ? 1 : options.frames, &plan, &error)) return fail(error);
+  if (options.contactSheet && plan.kind != OutputKind::SinglePng) return fail("--contact-sheet writes one .png file");
+
+  if (!session->start(cellWidth, cellHeight, &error)) return fail(error);
+  for (const ParameterSetting& setting : settings) {
+    if (!session->apply(setting, &error)) return fail(error);
+  }
+  session->setInput(picture);
+  if (effectiveValue(session->parameters(), settings, "Layout") == 0.0f) {
+    warmUp(*session, options.bpm, options.startBeat);
+  }
+  return options.contactSheet ? renderContactSheet(*session, options, plan)
+                              : renderFrames(*session, options, plan, cellWidth, cellHeight);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A video encoder that stops early must give an error message, not kill the tool.
+  std::signal(SIGPIPE, SIG_IGN);
+  Options options;
+  CLI::App app{"rimflare-render: renders the KORVA Rimflare plugin without a VJ host, through its FFGL "
+               "interface, to PNG, PNG sequences, MP4 or GIF."};
+  app.add_option("--plugin", options.plugin, "plugin library to load")->capture_default_str();
+  app.add_flag("--list", options.list, "list the plugin's parameters as a host sees them");
+  app.add_flag("--contact-sheet", options.contactSheet, "all styles in labelled cells in one PNG");
+  app.add_option("-o,--output", options.output,
+                 "output: NAME.png (a sequence NAME_0001.png ... for several frames), NAME.mp4 or NAME.gif");
+  app.add_option("--size", options.size, "output size WIDTHxHEIGHT (the cell size with --contact-sheet)")
+      ->capture_default_str();
+  app.add_option("--input", options.input, "input picture (PNG); default: a built-in test picture");
+  app.add_option("--set", options.settings,
+                 "parameter by name, with a number or an option label: --set Style=\"Fire Edge\" --set Columns=4");
+  app.add_option("--bpm", options.bpm, "tempo in beats per minute")->capture_default_str();
+  app.add_option("--start-beat", options.startBeat, "beat position of the first frame")->capture_default_str();
+  app.add_option("--frames", options.frames, "number of frames")->capture_default_str();
+  app.add_option("--fps", options.fps, "frame rate")->capture_default_str();
+  app.add_option("--home", options.home, "look for the host's Advanced Output files under this folder instead of $HOME");
+  app.add_option("--columns", options.columns, "cells per row of the contact sheet")->capture_default_str();
+  app.add_flag("-q,--quiet", options.quiet, "no progress bar, no plugin log lines");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  return run(options);
+}
