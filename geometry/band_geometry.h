@@ -1,0 +1,51 @@
+#pragma once
+
+#include "geometry/slice_layouts.h"
+#include "styles/style_presets.h"
+
+namespace fx {
+
+// Option indices of "Position" and "Corners".
+enum BandPosition : int { kPositionInside = 0, kPositionCenter = 1, kPositionOutside = 2 };
+enum CornerChoice : int { kCornersStyle = 0, kCornersRound = 1, kCornersSharp = 2 };
+
+// The parameter values the band depends on. The renderer fills it from the host parameters every
+// frame; the defaults are the parameters' declared defaults.
+struct BandInputs {
+  int outputHeight = 0;    // outputHeight in pixels
+  float thickness = 1.0f;  // "Thickness" value (0.75 pixels results when it is missing: pass 0)
+  int position = kPositionInside;  // readOption("Position")
+  float inset = 0.0f;              // "Inset" value
+  float glow = 1.0f;               // "Glow" value (pass 1 when missing)
+  int corners = kCornersStyle;     // readOption("Corners") (pass 0 when missing: the preset decides)
+  float roundSize = 0.12f;         // "Round Size" value
+};
+
+// The band shared by all slices of one frame. thickness and edge0 are also the shader's uT and
+// uEdge0.
+struct BandGeometry {
+  float thickness = 0.75f;  // T: band thickness in pixels
+  float edge0 = 0.0f;       // signed offset of the band's outer boundary (positive = outward)
+  float glowFactor = 1.0f;  // R = max("Glow", 1)
+  bool roundCorners = false;
+  float roundSize = 0.0f;     // "Round Size", a fraction of each slice's smaller side
+  float innerLimit = 0.0f;    // how far the mesh may reach inside the outline
+  float outerExtent = 0.0f;   // how far the mesh reaches outside the outline, every slice
+  float innerReachScaled = 0.0f;  // preset innerReach * R (part of the geometry key)
+  float outerReachScaled = 0.0f;  // preset outerReach * R (part of the geometry key)
+};
+
+// Per-slice band: corner radius and how far the mesh reaches on each side of the outline.
+struct BandParams {
+  float radius = 0.0f;
+  float innerExtent = 0.0f;
+  float outerExtent = 0.0f;
+};
+
+BandGeometry computeBandGeometry(const BandInputs& inputs, const StylePreset& preset);
+
+// The inner reach never exceeds 49 % of the slice's smaller side, so the strips of opposite edges
+// never cross; the corner radius scales with that side.
+BandParams sliceBandParams(const BandGeometry& band, const SliceOutline& slice);
+
+}  // namespace fx

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "slices/setup.h"
+
+namespace fx {
+
+// One point of a contour's border path: a point on the (rounded) outline with its outward normal.
+struct PathPoint {
+  PointF position;
+  PointF normal;
+  float s = 0.0f;        // arc length from the path start
+  int32_t vertexId = -1;  // polygon vertex the point belongs to; -1 for an edge midpoint
+  bool hasInnerOverride = false;
+  bool hasOuterOverride = false;
+  PointF innerOverride;  // miter point that replaces the inner vertex
+  PointF outerOverride;  // miter point that replaces the outer vertex
+};
+
+// Distance marker for a path without any corner.
+inline constexpr float kNoCornerDistance = 10000.0f;
+
+// Builds the closed border path of one polygon (clockwise on screen, no repeated end point) into
+// `points` (start at an edge midpoint, closing copy of the start at the end) and the arc-length
+// positions of its corners into `corners`. Both are cleared first and keep their capacity. Vertices
+// with an adjacent edge shorter than 1e-4 are dropped. Returns the path length, 0 when no path
+// results (then `points` may hold up to two points and must not be used).
+//   radius       corner radius (0 = sharp); fitted per corner to the adjacent edges
+//   innerExtent  how far the band reaches inside: convex corners narrower than it get a miter
+//   outerExtent  how far it reaches outside: concave corners narrower than it get a miter
+float buildBorderPath(const Outline& polygon, float radius, float innerExtent, float outerExtent,
+                      std::vector<PathPoint>& points, std::vector<float>& corners);
+
+// Signed arc-length distance from s to the nearest corner (negative before it, in path direction),
+// wrapping around the closed path of length pathLength; kNoCornerDistance without corners.
+float cornerDistance(float s, float pathLength, const std::vector<float>& corners);
+
+// Half the arc length of the side that s lies on (between the corners around it), at least 1;
+// pathLength / 2 with fewer than two corners.
+float halfSideLength(float s, float pathLength, const std::vector<float>& corners);
+
+}  // namespace fx

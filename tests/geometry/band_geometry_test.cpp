@@ -1,0 +1,121 @@
+#include "geometry/band_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace fx {
+namespace {
+
+constexpr int kIceNeon = 2;
+constexpr int kRedGoldFire = 14;
+
+struct BandCase {
+  const char* label;
+  int style;
+  BandInputs inputs;
+  float thickness, edge0, glowFactor;
+  bool round;
+  float innerLimit, outerExtent;
+};
+
+class BandGeometryTable : public ::testing::TestWithParam<BandCase> {};
+
+TEST_P(BandGeometryTable, ThicknessPositionGlowAndExtents) {
+  const BandCase& c = GetParam();
+  const BandGeometry band = computeBandGeometry(c.inputs, stylePresets[c.style]);
+  EXPECT_FLOAT_EQ(band.thickness, c.thickness);
+  EXPECT_FLOAT_EQ(band.edge0, c.edge0);
+  EXPECT_FLOAT_EQ(band.glowFactor, c.glowFactor);
+  EXPECT_EQ(band.roundCorners, c.round);
+  EXPECT_NEAR(band.innerLimit, c.innerLimit, 1e-4f);
+  EXPECT_NEAR(band.outerExtent, c.outerExtent, 1e-4f);
+}
+
+BandInputs inputs(int height, float thickness, int position, float inset, float glow, int corners) {
+  BandInputs in;
+  in.outputHeight = height;
+  in.thickness = thickness;
+  in.position = position;
+  in.inset = inset;
+  in.glow = glow;
+  in.corners = corners;
+  return in;
+}
+
+// Ice Neon: thickness 0.0085 of the height, reaches 2.7 / 2.7, round. Red Gold Fire: 0.034, 3.6 /
+// 0.5, sharp. At 1080 pixels Ice Neon is 9.18 pixels thick and Red Gold Fire 36.72.
+INSTANTIATE_TEST_SUITE_P(
+    Table, BandGeometryTable,
+    ::testing::Values(
+        BandCase{"insideDefault", kIceNeon, inputs(1080, 1, kPositionInside, 0, 1, kCornersStyle), 9.18f,
+                 0.0f, 1.0f, true, 9.18f + 2.7f * 9.18f, 2.7f * 9.18f},
+        BandCase{"insideInset", kIceNeon, inputs(1080, 1, kPositionInside, 0.05f, 1, kCornersStyle), 9.18f,
+                 -54.0f, 1.0f, true, 9.18f + 54.0f + 2.7f * 9.18f, 0.0f},
+        BandCase{"center", kIceNeon, inputs(1080, 1, kPositionCenter, 0.05f, 1, kCornersSharp), 9.18f,
+                 4.59f, 1.0f, false, 4.59f + 2.7f * 9.18f, 4.59f + 2.7f * 9.18f},
+        BandCase{"outsideInset", kRedGoldFire, inputs(1080, 1, kPositionOutside, 0.01f, 1, kCornersStyle),
+                 36.72f, 10.8f + 36.72f, 1.0f, false, 3.6f * 36.72f - 10.8f,
+                 10.8f + 36.72f + 0.5f * 36.72f},
+        BandCase{"unknownPositionIsOutside", kIceNeon, inputs(1080, 1, 7, 0, 1, kCornersRound), 9.18f,
+                 9.18f, 1.0f, true, 2.7f * 9.18f, 9.18f + 2.7f * 9.18f},
+        BandCase{"glowWidensReach", kIceNeon, inputs(1080, 2, kPositionInside, 0, 2.5f, kCornersStyle),
+                 18.36f, 0.0f, 2.5f, true, 18.36f + 2.5f * 2.7f * 18.36f, 2.5f * 2.7f * 18.36f},
+        BandCase{"weakGlowKeepsReach", kIceNeon, inputs(1080, 1, kPositionInside, 0, 0.2f, kCornersStyle),
+                 9.18f, 0.0f, 1.0f, true, 9.18f + 2.7f * 9.18f, 2.7f * 9.18f},
+        BandCase{"tinyOutputHasMinimumThickness", kRedGoldFire,
+                 inputs(100, 0.1f, kPositionInside, 0, 1, kCornersRound), 0.75f, 0.0f, 1.0f, true,
+                 0.75f + 3.6f * 0.75f, 0.5f * 0.75f},
+        BandCase{"unknownCornersIsSharp", kIceNeon, inputs(1080, 1, kPositionInside, 0, 1, 5), 9.18f, 0.0f,
+                 1.0f, false, 9.18f + 2.7f * 9.18f, 2.7f * 9.18f}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(BandGeometry, StyleCornerChoiceFollowsThePresetTable) {
+  for (size_t style = 0; style < kStyleCount; ++style) {
+    const bool expectRound = style <= 13 || style >= 30;
+    const BandGeometry band = computeBandGeometry(inputs(720, 1, 0, 0, 1, kCornersStyle), stylePresets[style]);
+    EXPECT_EQ(band.roundCorners, expectRound) << "style " << style;
+  }
+}
+
+SliceOutline sliceOfSize(float w, float h) {
+  SliceOutline s;
+  s.boundsMin = {10, 20};
+  s.boundsMax = {10 + w, 20 + h};
+  return s;
+}
+
+struct SliceBandCase {
+  const char* label;
+  bool round;
+  float width, height;
+  float radius, innerExtent;
+};
+
+class SliceBand : public ::testing::TestWithParam<SliceBandCase> {};
+
+TEST_P(SliceBand, RadiusAndInnerExtentFollowTheSmallerSide) {
+  const SliceBandCase& c = GetParam();
+  BandGeometry band;
+  band.roundCorners = c.round;
+  band.roundSize = 0.12f;
+  band.innerLimit = 30.0f;
+  band.outerExtent = 7.0f;
+  const BandParams params = sliceBandParams(band, sliceOfSize(c.width, c.height));
+  EXPECT_FLOAT_EQ(params.radius, c.radius);
+  EXPECT_FLOAT_EQ(params.innerExtent, c.innerExtent);
+  EXPECT_FLOAT_EQ(params.outerExtent, 7.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SliceBand,
+    ::testing::Values(SliceBandCase{"bigRound", true, 400, 200, 24.0f, 30.0f},
+                      SliceBandCase{"bigSharp", false, 400, 200, 0.0f, 30.0f},
+                      SliceBandCase{"narrowLimitsInnerReach", true, 40, 300, 4.8f, 19.6f},
+                      SliceBandCase{"subPixelSlice", true, 0.5f, 300, 0.12f, 0.49f},
+                      // A slice without points keeps its inverted start box.
+                      SliceBandCase{"emptySlice", true, -2e30f, -2e30f, 0.12f, 0.49f}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace fx

@@ -1,0 +1,153 @@
+#include "geometry/border_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace fx {
+namespace {
+
+const Outline kRect = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+
+std::vector<BorderVertex> vertices(const std::vector<float>& mesh) {
+  std::vector<BorderVertex> result(mesh.size() / kBorderVertexFloats);
+  for (size_t i = 0; i < result.size(); ++i) {
+    const float* f = &mesh[i * kBorderVertexFloats];
+    result[i] = BorderVertex{{f[0], f[1]}, f[2], f[3], {f[4], f[5]}, f[6], f[7], f[8]};
+  }
+  return result;
+}
+
+float twiceArea(const BorderVertex& a, const BorderVertex& b, const BorderVertex& c) {
+  return (b.pos[0] - a.pos[0]) * (c.pos[1] - a.pos[1]) - (b.pos[1] - a.pos[1]) * (c.pos[0] - a.pos[0]);
+}
+
+TEST(BorderMesh, SharpRectangleTrianglesAndVertexLayout) {
+  std::vector<float> mesh;
+  const float length = appendBorderMesh(kRect, BandParams{0.0f, 10.0f, 5.0f}, 3, mesh);
+  EXPECT_FLOAT_EQ(length, 300.0f);
+  ASSERT_EQ(mesh.size() % (3 * kBorderVertexFloats), 0u);
+  const auto v = vertices(mesh);
+  // 24 segments: the 8 that join a midpoint and a corner keep all four triangles; the 16 inside
+  // corners keep only the outer fan triangle (the others have coinciding corners).
+  EXPECT_EQ(v.size() / 3, 8u * 4u + 16u * 1u);
+
+  // The first triangle is (C0, O0, O1) of the segment from the start midpoint (0, 25) to the
+  // first point of the top-left corner.
+  EXPECT_FLOAT_EQ(v[0].pos[0], 0.0f);
+  EXPECT_FLOAT_EQ(v[0].pos[1], 25.0f);
+  EXPECT_FLOAT_EQ(v[0].u, 0.0f);
+  EXPECT_FLOAT_EQ(v[0].v, 0.0f);
+  EXPECT_FLOAT_EQ(v[0].normal[0], -1.0f);
+  EXPECT_FLOAT_EQ(v[0].cornerDistance, -25.0f);
+  EXPECT_FLOAT_EQ(v[0].halfSide, 25.0f);
+  EXPECT_FLOAT_EQ(v[0].slice, 3.0f);
+  EXPECT_FLOAT_EQ(v[1].pos[0], -5.0f);
+  EXPECT_FLOAT_EQ(v[1].pos[1], 25.0f);
+  EXPECT_FLOAT_EQ(v[1].v, 5.0f);
+  EXPECT_FLOAT_EQ(v[2].pos[0], -5.0f);
+  EXPECT_FLOAT_EQ(v[2].pos[1], 0.0f);
+  EXPECT_FLOAT_EQ(v[2].u, 25.0f);
+  // Then (C0, O1, C1), (C0, C1, I1) with the miter point, (C0, I1, I0).
+  EXPECT_FLOAT_EQ(v[5].pos[1], 0.0f);
+  EXPECT_NEAR(v[8].pos[0], 10.0f, 1e-4f);
+  EXPECT_NEAR(v[8].pos[1], 10.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(v[8].v, -10.0f);
+  EXPECT_FLOAT_EQ(v[11].pos[0], 10.0f);
+  EXPECT_FLOAT_EQ(v[11].pos[1], 25.0f);
+
+  for (size_t t = 0; t < v.size(); t += 3) {
+    // Clockwise contour: every kept triangle has the same winding, and none is degenerate.
+    EXPECT_GE(std::fabs(twiceArea(v[t], v[t + 1], v[t + 2])), 1e-6f);
+    for (size_t k = 0; k < 3; ++k) {
+      const BorderVertex& x = v[t + k];
+      EXPECT_TRUE(x.v == 0.0f || x.v == 5.0f || x.v == -10.0f);
+      // Outer vertices round the corners with radius 5 around the vertex.
+      if (x.v == 5.0f && x.pos[0] < 0.0f && x.pos[1] < 0.0f) {
+        EXPECT_NEAR(std::hypot(x.pos[0], x.pos[1]), 5.0f, 1e-4f);
+      }
+    }
+  }
+}
+
+TEST(BorderMesh, CornerDistanceIsContinuousAlongCornerSegments) {
+  std::vector<float> mesh;
+  appendBorderMesh(kRect, BandParams{0.0f, 10.0f, 5.0f}, 0, mesh);
+  // The top edge midpoint (50, 0) sits 50 after the top-left corner and 50 before the top-right
+  // one: it carries +50 on the segment from the left corner and -50 on the one to the right corner.
+  bool sawPlus = false;
+  bool sawMinus = false;
+  for (const BorderVertex& x : vertices(mesh)) {
+    if (x.v == 0.0f && x.pos[0] == 50.0f && x.pos[1] == 0.0f) {
+      EXPECT_TRUE(x.cornerDistance == 50.0f || x.cornerDistance == -50.0f) << x.cornerDistance;
+      sawPlus |= x.cornerDistance == 50.0f;
+      sawMinus |= x.cornerDistance == -50.0f;
+    }
+  }
+  EXPECT_TRUE(sawPlus);
+  EXPECT_TRUE(sawMinus);
+}
+
+TEST(BorderMesh, DegenerateContoursAppendNothing) {
+  std::vector<float> mesh = {1.0f};
+  EXPECT_EQ(appendBorderMesh({{0, 0}, {10, 10}}, BandParams{0, 5, 5}, 0, mesh), 0.0f);
+  EXPECT_EQ(appendBorderMesh({{3, 3}, {3, 3}, {3, 3}}, BandParams{0, 5, 5}, 0, mesh), 0.0f);
+  EXPECT_EQ(mesh.size(), 1u);
+}
+
+TEST(BorderMesh, ZeroExtentsDropEveryTriangle) {
+  // A band of no width has no area: every triangle is degenerate, yet the path length stands.
+  std::vector<float> mesh;
+  EXPECT_FLOAT_EQ(appendBorderMesh(kRect, BandParams{0, 0, 0}, 0, mesh), 300.0f);
+  EXPECT_TRUE(mesh.empty());
+}
+
+TEST(BorderMesh, CounterClockwiseOuterSideFacesInside) {
+  std::vector<float> mesh;
+  appendBorderMesh({{0, 0}, {0, 50}, {100, 50}, {100, 0}}, BandParams{0.0f, 3.0f, 4.0f}, 0, mesh);
+  ASSERT_FALSE(mesh.empty());
+  for (const BorderVertex& x : vertices(mesh)) {
+    if (x.v > 0.0f) {
+      EXPECT_TRUE(x.pos[0] >= 0 && x.pos[0] <= 100 && x.pos[1] >= 0 && x.pos[1] <= 50);
+    }
+  }
+}
+
+TEST(BorderMesh, RebuildNumbersSlicesAndSumsContours) {
+  SliceOutline a;
+  a.contours = {kRect, {{200, 0}, {260, 0}, {260, 60}, {200, 60}}};
+  a.boundsMin = {0, 0};
+  a.boundsMax = {260, 60};
+  SliceOutline b;
+  b.contours = {{{0, 100}, {40, 100}, {40, 120}, {0, 120}}, {{1, 1}}};
+  b.boundsMin = {0, 100};
+  b.boundsMax = {40, 120};
+  SliceOutline empty;
+  empty.contours = {{}};
+  BandGeometry band;
+  band.roundCorners = false;
+  band.innerLimit = 12.0f;
+  band.outerExtent = 2.0f;
+
+  std::vector<float> mesh = {7.0f, 7.0f};
+  std::vector<float> lengths;
+  std::vector<float> extents;
+  BorderMeshScratch scratch;
+  rebuildBorderMesh({a, b, empty}, band, mesh, lengths, extents, scratch);
+  ASSERT_EQ(lengths.size(), 3u);
+  EXPECT_FLOAT_EQ(lengths[0], 300.0f + 240.0f);
+  EXPECT_FLOAT_EQ(lengths[1], 120.0f);
+  EXPECT_FLOAT_EQ(lengths[2], 0.0f);
+  EXPECT_EQ(extents, (std::vector<float>{12.0f, 2.0f, 0.49f * 20.0f, 2.0f, 0.49f, 2.0f}));
+  const auto v = vertices(mesh);
+  ASSERT_FALSE(v.empty());
+  EXPECT_EQ(v.front().slice, 0.0f);  // the old contents are gone
+  EXPECT_EQ(v.back().slice, 1.0f);
+  for (size_t i = 1; i < v.size(); ++i) {
+    EXPECT_LE(v[i - 1].slice, v[i].slice);
+  }
+}
+
+}  // namespace
+}  // namespace fx
