@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/folders.h"
+#include "slices/slice_scan.h"
+#include "tests/slices/setup_fixtures.h"
+#include "tests/slices/slices_test_support.h"
+
+namespace fx {
+namespace {
+
+using namespace test::aof;
+
+const std::string kArenaPresets = "Resolume Arena/Presets/Advanced Output/";
+const std::string kArenaCurrent = "Resolume Arena/Preferences/AdvancedOutput.xml";
+const std::string kAvenuePresets = "Resolume Avenue/Presets/Advanced Output/";
+const std::string kAvenueCurrent = "Resolume Avenue/Preferences/AdvancedOutput.xml";
+
+// A preset text with one slice of the given width, so that files can be told apart.
+std::string presetText(double width, const std::string& compSize = size("1920", "1080")) {
+  return file(screen("S", slice("s", pts({{0, 0}, {width, 0}, {width, 100}, {0, 100}}))), compSize);
+}
+
+std::string stubText(const std::string& preset) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ScreenSetup name=\"ScreenSetup\" presetFile=\"" + preset +
+         "\">\n\t<versionInfo name=\"Resolume Arena\"/>\n</ScreenSetup>\n";
+}
+
+std::vector<std::string> namesOf(const std::vector<SetupPtr>& setups) {
+  std::vector<std::string> names;
+  for (const SetupPtr& s : setups) names.push_back(s->name + (s->isCurrent ? "*" : ""));
+  return names;
+}
+
+class Scan : public ::testing::Test {
+ protected:
+  std::string write(const std::string& relative, const std::string& text, int64_t time) {
+    const std::string path = docs_.write(relative, text);
+    test::setModifiedTime(path, time);
+    return path;
+  }
+  ScanResult scan() {
+    ScanResult result = scanSetups(docs_.path(), cache_);
+    cache_ = result.cache;
+    return result;
+  }
+
+  test::TempFolder docs_;
+  SliceCache cache_;
+};
+
+TEST_F(Scan, WithoutHostFoldersNothingIsFound) {
+  const ScanResult result = scan();
+  EXPECT_FALSE(result.changed);
+  EXPECT_TRUE(result.cache.empty());
+  EXPECT_TRUE(result.setups.empty());
+}
+
+TEST_F(Scan, CandidatesAreTheConfigurationThenThePresetsPerHost) {
+  write(kArenaPresets + "b.xml", "x", 1);
+  write(kArenaPresets + "A.XML", "x", 1);
+  write(kArenaPresets + "notes.txt", "x", 1);
+  write(kAvenuePresets + "c.xml", "x", 1);
+  const std::vector<PresetFile> files = findPresetFiles(docs_.path());
+  std::vector<std::string> seen;
+  for (const PresetFile& f : files) seen.push_back(f.path.substr(docs_.path().size() + 1) + (f.isCurrent ? "*" : ""));
+  EXPECT_EQ(seen, (std::vector<std::string>{kArenaCurrent + "*", kArenaPresets + "A.XML", kArenaPresets + "b.xml",
+                                            kAvenueCurrent + "*", kAvenuePresets + "c.xml"}));
+  EXPECT_EQ(files[3].host, 1);
+}
+
+TEST_F(Scan, PresetNamesComeFromFileNames) {
+  EXPECT_EQ(presetNameOf("/d/x.xml"), "x");
+  EXPECT_EQ(presetNameOf("/d/a.XML"), "a");
+  EXPECT_EQ(presetNameOf("C:\\d\\AdvancedOutput.xml"), "AdvancedOutput");
+  EXPECT_EQ(presetNameOf("/d/.xml"), ".xml");  // not longer than 4 bytes
+  EXPECT_EQ(presetNameOf("plain.xml"), "plain");
+}
+
+TEST_F(Scan, FilesAppearStayChangeAreTouchedAndDisappear) {
+  const std::string a = write(kArenaPresets + "a.xml", presetText(100), 100);
+  ScanResult result = scan();
+  ASSERT_TRUE(result.changed);
+  ASSERT_EQ(namesOf(result.setups), (std::vector<std::string>{"a"}));
+  const SetupPtr first = result.setups[0];
+  EXPECT_EQ(first->path, a);
+  EXPECT_EQ(first->modifiedTime, 100);
+  EXPECT_FALSE(first->isCurrent);
+
+  result = scan();  // unchanged: nothing read again
+  EXPECT_FALSE(result.changed);
+  EXPECT_EQ(cache_.at(a).setup, first);
+
+  test::setModifiedTime(a, 101);  // touched: read again although the content is the same
+  result = scan();
+  EXPECT_TRUE(result.changed);
+  ASSERT_EQ(result.setups.size(), 1u);
+  EXPECT_NE(result.setups[0], first);
+  EXPECT_EQ(result.setups[0]->hash, first->hash);
+
+  docs_.write(kArenaPresets + "a.xml", presetText(1000));  // new size, same time
+  test::setModifiedTime(a, 101);
+  result = scan();
+  EXPECT_TRUE(result.changed);
+  EXPECT_EQ(result.setups[0]->slices[0].boundsMax.x, 1000.0);
+
+  std::filesystem::remove(a);
+  result = scan();
+  EXPECT_TRUE(result.changed);
+  EXPECT_TRUE(result.setups.empty());
+  EXPECT_TRUE(result.cache.empty());
+}
+
+TEST_F(Scan, OrderIsNewestFirstThenTheConfigurationInUse) {
+  write(kArenaPresets + "A.xml", presetText(100), 100);
+  write(kArenaPresets + "B.xml", presetText(200), 200);
+  write(kArenaCurrent, presetText(300), 200);
+  const ScanResult result = scan();
+  EXPECT_EQ(namesOf(result.setups), (std::vector<std::string>{"AdvancedOutput*", "B", "A"}));
+}
+
+TEST_F(Scan, OnlySetupsWithSlicesAreOffered) {
+  write(kArenaPresets + "empty.xml", file(""), 100);
+  write(kArenaPresets + "junk.xml", "not xml at all", 100);
+  write(kArenaPresets + "ok.xml", presetText(100), 50);
+  const ScanResult result = scan();
+  EXPECT_EQ(namesOf(result.setups), (std::vector<std::string>{"ok"}));
+  EXPECT_EQ(result.cache.size(), 3u);
+  EXPECT_EQ(result.cache.at(docs_.path(kArenaPresets + "junk.xml")).setup->error, "not an Advanced Output file");
+}
+
+TEST_F(Scan, AFileBeingWrittenIsSkippedWhileEmptyAndSettlesOnItsFinalContent) {
+  const std::string text = file(screen("S", slice("one", square(0, 0, 100)) + slice("two", square(200, 0, 100))));
+  const std::string path = write(kArenaPresets + "w.xml", "", 100);
+  ScanResult result = scan();
+  EXPECT_FALSE(result.changed);
+  EXPECT_TRUE(result.cache.empty());
+
+  // Half written, broken off inside the second slice's tag: offered with its error and first slice.
+  const size_t cut = text.find("two") + 2;
+  docs_.write(kArenaPresets + "w.xml", text.substr(0, cut));
+  test::setModifiedTime(path, 101);
+  result = scan();
+  ASSERT_EQ(result.setups.size(), 1u);
+  EXPECT_EQ(result.setups[0]->error, "xml error");
+  EXPECT_EQ(result.setups[0]->slices.size(), 1u);
+
+  docs_.write(kArenaPresets + "w.xml", text);
+  test::setModifiedTime(path, 102);
+  result = scan();
+  ASSERT_EQ(result.setups.size(), 1u);
+  EXPECT_EQ(result.setups[0]->error, "");
+  EXPECT_EQ(result.setups[0]->slices.size(), 2u);
+  EXPECT_FALSE(scan().changed);
+}
+
+TEST_F(Scan, FilesBeyond64MiBAreSkipped) {
+  const std::string big = write(kArenaPresets + "big.xml", "", 100);
+  std::filesystem::resize_file(big, kMaxSetupFileBytes + 1);
+  write(kArenaPresets + "ok.xml", presetText(100), 100);
+  ScanResult result = scan();
+  EXPECT_EQ(result.cache.count(big), 0u);
+  EXPECT_EQ(namesOf(result.setups), (std::vector<std::string>{"ok"}));
+
+  std::filesystem::resize_file(big, kMaxSetupFileBytes);  // exactly the limit is read
+  test::setModifiedTime(big, 100);
+  result = scan();
+  ASSERT_EQ(result.cache.count(big), 1u);
+  ASSERT_NE(result.cache.at(big).setup, nullptr);
+  EXPECT_EQ(result.cache.at(big).setup->error, "not an Advanced Output file");
+}
+
+// Current hosts keep only a stub naming the preset in use; that preset is the setup in use.
+TEST_F(Scan, AStubMakesTheNamedPresetTheSetupInUse) {
+  write(kArenaPresets + "Show.xml", presetText(100), 100);
+  write(kArenaPresets + "Newer.xml", presetText(200), 200);
+  write(kArenaCurrent, stubText("Show"), 300);
+  ScanResult result = scan();
+  ASSERT_EQ(namesOf(result.setups), (std::vector<std::string>{"Show*", "Newer"}));
+  EXPECT_EQ(result.setups[0]->modifiedTime, 300);
+  EXPECT_EQ(result.setups[0]->path, docs_.path(kArenaPresets + "Show.xml"));
+
+  // The preset's own time counts when it is the later one; the order rule itself stays.
+  write(kArenaCurrent, stubText("Show"), 50);
+  result = scan();
+  EXPECT_EQ(namesOf(result.setups), (std::vector<std::string>{"Newer", "Show*"}));
+  EXPECT_EQ(result.setups[1]->modifiedTime, 100);
+
+  // Switching presets rewrites the stub.
+  write(kArenaCurrent, stubText("Newer"), 400);
+  result = scan();
+  EXPECT_EQ(namesOf(result.setups), (std::vector<std::string>{"Newer*", "Show"}));
+}
+
+TEST_F(Scan, AStubNamingAnAbsentOrForeignPresetChangesNothing) {
+  write(kArenaPresets + "Show.xml", presetText(100), 100);
+  write(kAvenuePresets + "Other.xml", presetText(200), 50);
+  write(kArenaCurrent, stubText("Missing"), 300);
+  write(kAvenueCurrent, stubText("Show"), 300);  // Arena's preset is not Avenue's
+  const ScanResult result = scan();
+  EXPECT_EQ(namesOf(result.setups), (std::vector<std::string>{"Show", "Other"}));
+}
+
+TEST_F(Scan, TheHostsOwnStubPairMakesTwoFacesTheSetupInUse) {
+  KORVA_REQUIRE_CORPUS();
+  write(kArenaCurrent, test::corpusFile("matzemayr-prefs-AdvancedOutput-presetFile-stub-7.13.2.xml"), 300);
+  write(kArenaPresets + "2 Faces.xml", test::corpusFile("matzemayr-2Faces-v1-2screens-polygons-7.13.2.xml"), 100);
+  write(kArenaPresets + "Decke Fl\xC3\xA4" "che.xml",
+        test::corpusFile("matzemayr-DeckeFlaeche-slice-plus-inverted-Mask-layer-7.13.2.xml"), 200);
+  write(kAvenueCurrent, test::corpusFile("bermuda-prefs-AdvancedOutput-presetFile-stub-7.18.2.xml"), 500);
+  const ScanResult result = scan();
+  ASSERT_EQ(namesOf(result.setups), (std::vector<std::string>{"2 Faces*", "Decke Fl\xC3\xA4" "che"}));
+  EXPECT_EQ(result.setups[0]->slices.size(), 5u);
+}
+
+}  // namespace
+}  // namespace fx
