@@ -59,8 +59,6 @@ int FxPlugin::addOptionParam(const char* name, const std::vector<const char*>& l
   for (size_t i = 0; i < labels.size(); ++i) {
     setParamElementInfo(id, static_cast<FFUInt32>(i), labels[i], static_cast<float>(i));
   }
-  // The range spans the options, so a host that maps a slider onto it reaches each one.
-  setParamRange(id, 0.0f, labels.empty() ? 0.0f : static_cast<float>(labels.size() - 1));
   setParamGroup(id, group);
   return index;
 }
