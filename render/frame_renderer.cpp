@@ -1,16 +1,281 @@
 #include "render/frame_renderer.h"
 
-#include <GL/glew.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "geometry/band_geometry.h"
+#include "geometry/only_slices.h"
+#include "gl/fullscreen.h"
+#include "render/parameter_reading.h"
+#include "render/rimflare.h"
+#include "slices/slice_client.h"
+#include "slices/text_utils.h"
+#include "styles/style_presets.h"
+#include "styles/style_shader_sources.h"
 
 namespace fx {
+namespace {
 
-bool FrameRenderer::create(Rimflare&) { return true; }
+// Output option indices of "Output".
+enum OutputMode : int { kOverInput = 0, kFrameOnly = 1, kOverBlack = 2 };
 
-void FrameRenderer::release() {}
+constexpr int kLastStyle = static_cast<int>(kStyleCount) - 1;
 
-void FrameRenderer::render(Rimflare&) {
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+const char* const kCopyFragmentSource = R"glsl(#version 410 core
+uniform sampler2D uIn;
+uniform vec2 uMaxUV;
+in vec2 vUV;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uIn, vUV * uMaxUV);
+}
+)glsl";
+
+const char* gFragmentOverride = nullptr;
+
+// The style fragment stage is assembled once per process: it is constant.
+const std::string& styleFragment() {
+  static const std::string text = styleFragmentSource();
+  return text;
+}
+
+uint64_t hashInt32(int32_t value, uint64_t hash) {
+  // Little-endian bytes whatever the machine, so the key is the same everywhere.
+  const auto bits = static_cast<uint32_t>(value);
+  const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+                                  static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+  return hashBytes(bytes, sizeof bytes, hash);
+}
+
+uint64_t hashUInt64(uint64_t value, uint64_t hash) {
+  unsigned char bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+  return hashBytes(bytes, sizeof bytes, hash);
+}
+
+uint64_t hashFloats(const float* values, size_t count, uint64_t hash) {
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &values[i], sizeof bits);
+    const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+                                    static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+    hash = hashBytes(bytes, sizeof bytes, hash);
+  }
+  return hash;
+}
+
+void setFloat(ShaderProgram& program, const char* name, float value) {
+  const GLint location = program.uniformLocation(name);
+  if (location >= 0) glUniform1f(location, value);
+}
+
+void setInt(ShaderProgram& program, const char* name, int value) {
+  const GLint location = program.uniformLocation(name);
+  if (location >= 0) glUniform1i(location, value);
+}
+
+void setVec2(ShaderProgram& program, const char* name, float x, float y) {
+  const GLint location = program.uniformLocation(name);
+  if (location >= 0) glUniform2f(location, x, y);
+}
+
+void setVec3(ShaderProgram& program, const char* name, const float* rgb) {
+  const GLint location = program.uniformLocation(name);
+  if (location >= 0) glUniform3f(location, rgb[0], rgb[1], rgb[2]);
+}
+
+}  // namespace
+
+FrameRenderer::FrameRenderer() = default;
+FrameRenderer::~FrameRenderer() = default;
+
+void FrameRenderer::overrideStyleFragmentSource(const char* source) { gFragmentOverride = source; }
+
+bool FrameRenderer::create(Rimflare&) {
+  const char* fragment = gFragmentOverride != nullptr ? gFragmentOverride : styleFragment().c_str();
+  const bool styleBuilt = styleProgram_.build(kBorderVertexGlsl, fragment, "rimflare");
+  const bool copyBuilt = copyProgram_.build(kFullScreenVertexSource, kCopyFragmentSource, "rimflare-copy");
+
+  meshBuffer_.create({2, 1, 1, 2, 1, 1, 1});
+
+  glGenTextures(1, &sliceDataTexture_);
+  glBindTexture(GL_TEXTURE_2D, sliceDataTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  // Subscribe the new client before the old one goes, so the worker is not stopped and restarted.
+  auto client = std::make_unique<SliceClient>();
+  sliceClient_ = std::move(client);
+
+  // The mesh buffer is new and empty: the next frame must upload the mesh again even when nothing
+  // that the key covers has changed.
+  geometryKey_ = 0;
+  return styleBuilt && copyBuilt;
+}
+
+void FrameRenderer::release() {
+  styleProgram_.release();
+  copyProgram_.release();
+  meshBuffer_.release();
+  if (sliceDataTexture_ != 0) {
+    glDeleteTextures(1, &sliceDataTexture_);
+    sliceDataTexture_ = 0;
+  }
+  sliceClient_.reset();
+}
+
+void FrameRenderer::drawBackground(Rimflare& plugin, int output) {
+  if (output == kOverInput && plugin.inputTexture() != 0) {
+    // The copy covers the whole viewport, so nothing needs clearing.
+    glUseProgram(copyProgram_.program());
+    copyProgram_.bindTexture("uIn", 0, plugin.inputTexture());
+    setVec2(copyProgram_, "uMaxUV", plugin.maxUV()[0], plugin.maxUV()[1]);
+    drawFullScreenTriangle(copyProgram_, plugin);
+    unbindTextureUnit(0);
+    return;
+  }
+  const float alpha = output == kOverBlack ? 1.0f : 0.0f;
+  glClearColor(0.0f, 0.0f, 0.0f, alpha);
   glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void FrameRenderer::rebuildGeometry(Rimflare& plugin, int layout, const Setup* setup, const BandGeometry& band) {
+  const RimflareParams& p = plugin.params();
+  const int width = plugin.outputWidth();
+  outlines_ = buildSliceOutlines(layout, setup, width, plugin.outputHeight(), readOption(plugin.paramValue(p.columns)),
+                                 readOption(plugin.paramValue(p.rows)),
+                                 static_cast<float>(width) * plugin.paramValue(p.gap));
+  enabled_ = parseOnlySlices(plugin.textParam(p.onlySlices), outlines_.size());
+  rebuildBorderMesh(outlines_, band, meshVertices_, pathLengths_, extents_, meshScratch_);
+  meshBuffer_.upload(meshVertices_.data(), meshVertices_.size());
+  animation_.resetTriggers(outlines_.size());
+  ++rebuildCount_;
+}
+
+void FrameRenderer::uploadSliceData(std::size_t sliceCount) {
+  glBindTexture(GL_TEXTURE_2D, sliceDataTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(sliceCount), 2, 0, GL_RGBA, GL_FLOAT,
+               sliceTexels_.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void FrameRenderer::setStyleUniforms(Rimflare& plugin, int style, const BandGeometry& band) {
+  const RimflareParams& p = plugin.params();
+  const StylePreset& preset = stylePresets[static_cast<size_t>(style)];
+  const int colors = readOption(plugin.paramValue(p.colors));
+  float colorA[3];
+  float colorB[3];
+  for (int i = 0; i < 3; ++i) {
+    colorA[i] = colors == 1 ? plugin.paramValue(p.colorA + i) : preset.colorA[i];
+    colorB[i] = colors == 1 ? plugin.paramValue(p.colorB + i) : preset.colorB[i];
+  }
+
+  glUseProgram(styleProgram_.program());
+  setVec2(styleProgram_, "uRes", static_cast<float>(plugin.outputWidth()), static_cast<float>(plugin.outputHeight()));
+  setInt(styleProgram_, "uStyle", style);
+  // The clock wraps so that float precision in the shader never degrades over a long show.
+  setFloat(styleProgram_, "uTime", static_cast<float>(std::fmod(animationTime_, 10000.0)));
+  setFloat(styleProgram_, "uDir", readOption(plugin.paramValue(p.direction)) == 0 ? 1.0f : -1.0f);
+  setFloat(styleProgram_, "uT", band.thickness);
+  setFloat(styleProgram_, "uEdge0", band.edge0);
+  setFloat(styleProgram_, "uGlow", std::max(plugin.paramValue(p.glow), 0.05f));
+  setFloat(styleProgram_, "uDetail", plugin.paramValue(p.patternSize));
+  setFloat(styleProgram_, "uBright", plugin.paramValue(p.brightness));
+  setVec3(styleProgram_, "uA", colorA);
+  setVec3(styleProgram_, "uB", colorB);
+  setInt(styleProgram_, "uRainbow", colors == 2 ? 1 : 0);
+  setFloat(styleProgram_, "uOpacity", plugin.paramValue(p.opacity));
+  styleProgram_.bindTexture("uSliceData", 0, sliceDataTexture_);
+}
+
+void FrameRenderer::render(Rimflare& plugin) {
+  const RimflareParams& p = plugin.params();
+  const int width = plugin.outputWidth();
+  const int height = plugin.outputHeight();
+
+  drawBackground(plugin, readOption(plugin.paramValue(p.output)));
+
+  const int style = std::clamp(readOption(plugin.paramValue(p.style)), 0, kLastStyle);
+  const StylePreset& preset = stylePresets[static_cast<size_t>(style)];
+
+  const SetupPtr setup = sliceClient_ ? sliceClient_->current(width, height) : SetupPtr();
+
+  const int layout = readOption(plugin.paramValue(p.layout));
+  BandInputs inputs;
+  inputs.outputHeight = height;
+  inputs.thickness = plugin.paramValue(p.thickness);
+  inputs.position = readOption(plugin.paramValue(p.position));
+  inputs.inset = plugin.paramValue(p.inset);
+  inputs.glow = plugin.paramValue(p.glow);
+  inputs.corners = readOption(plugin.paramValue(p.corners));
+  inputs.roundSize = plugin.paramValue(p.roundSize);
+  const BandGeometry band = computeBandGeometry(inputs, preset);
+
+  const int columns = readOption(plugin.paramValue(p.columns));
+  const int rows = readOption(plugin.paramValue(p.rows));
+  const float keyFloats[11] = {band.thickness,
+                               band.edge0,
+                               band.glowFactor,
+                               plugin.paramValue(p.roundSize),
+                               band.roundCorners ? 1.0f : 0.0f,
+                               static_cast<float>(layout),
+                               static_cast<float>(columns),
+                               static_cast<float>(rows),
+                               plugin.paramValue(p.gap),
+                               band.innerReachScaled,
+                               band.outerReachScaled};
+  uint64_t key = hashInt32(width, kHashSeed);
+  key = hashFloats(keyFloats, 11, key);
+  key = hashInt32(height, key);
+  const std::string& only = plugin.textParam(p.onlySlices);
+  if (!only.empty()) key = hashBytes(only.data(), only.size(), key);
+  key = hashUInt64(setup ? setup->hash : 0, key);
+
+  if (key != geometryKey_) {
+    geometryKey_ = key;
+    rebuildGeometry(plugin, layout, setup.get(), band);
+  }
+
+  const size_t sliceCount = outlines_.size();
+  if (sliceCount == 0 || meshVertices_.empty()) return;
+
+  AnimationInputs animationInputs;
+  animationInputs.mode = readOption(plugin.paramValue(p.mode));
+  animationInputs.beatRate = readOption(plugin.paramValue(p.beatRate));
+  animationInputs.decay = plugin.paramValue(p.decay);
+  animationInputs.chaseOrder = readOption(plugin.paramValue(p.chaseOrder));
+  animationInputs.elapsedSeconds = plugin.elapsedSeconds();
+  animationInputs.bpm = plugin.bpm();
+  animationInputs.beatPosition = plugin.beatPosition();
+  animationInputs.outputWidth = width;
+  animationInputs.outputHeight = height;
+  animationInputs.flashFired = plugin.takeTrigger(p.flash);
+  computeSliceData(sliceCount, SliceDataSource{outlines_, enabled_, pathLengths_, extents_}, animationInputs,
+                   animation_, sliceTexels_);
+  uploadSliceData(sliceCount);
+
+  animationTime_ += static_cast<double>(plugin.deltaSeconds()) * static_cast<double>(plugin.paramValue(p.speed));
+
+  setStyleUniforms(plugin, style, band);
+
+  glEnable(GL_BLEND);
+  glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, GL_ONE, GL_ONE);
+
+  glBindVertexArray(meshBuffer_.vertexArray());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshVertices_.size() / kBorderVertexFloats));
+  glBindVertexArray(0);
+
+  glDisable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  unbindTextureUnit(0);
+  glUseProgram(0);
 }
 
 }  // namespace fx
