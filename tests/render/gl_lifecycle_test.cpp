@@ -1,0 +1,97 @@
+// GL initialise and de-initialise of a Rimflare instance in this process: what a failed style
+// program does, and a second initialise on the same instance.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ffgl/ffgl_types.h"
+#include "host/egl_context.h"
+#include "host/textures.h"
+#include "plugin/logging.h"
+#include "render/frame_renderer.h"
+#include "render/rimflare.h"
+
+namespace fx {
+namespace {
+
+std::vector<std::string> gLines;
+void collect(const char* line) { gLines.emplace_back(line); }
+
+bool anyLineContains(const std::string& fragment) {
+  for (const std::string& line : gLines) {
+    if (line.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class RimflareGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host::sharedContext().valid()) << host::sharedContext().error();
+    host::sharedContext().makeCurrent();
+    gLines.clear();
+    setHostLogFunction(collect);
+  }
+  void TearDown() override {
+    FrameRenderer::overrideStyleFragmentSource(nullptr);
+    setHostLogFunction(nullptr);
+  }
+
+  // One frame into `target`, with no input.
+  static bool frame(Rimflare& plugin, const host::RenderTarget& target) {
+    ffgl::ProcessOpenGLStruct record{0, nullptr, target.fbo()};
+    return plugin.processOpenGl(&record) == ffgl::FF_SUCCESS;
+  }
+
+  static float light(const host::RenderTarget& target) {
+    float sum = 0.0f;
+    const std::vector<float> pixels = target.readRgba32F();
+    for (size_t i = 0; i < pixels.size(); i += 4) sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+    return sum;
+  }
+
+  const ffgl::FFGLViewportStruct viewport_{0, 0, 128, 72};
+};
+
+TEST_F(RimflareGl, BrokenStyleShaderIsLoggedAndEveryFrameClears) {
+  FrameRenderer::overrideStyleFragmentSource("#version 410 core\nout vec4 c;\nvoid main() { c = nope; }\n");
+  Rimflare plugin;
+  ASSERT_EQ(plugin.initGl(&viewport_), ffgl::FF_SUCCESS);  // the instance stays alive
+  EXPECT_TRUE(anyLineContains("KORVA shader 'rimflare' (fs) compile failed: ")) << testing::PrintToString(gLines);
+  EXPECT_TRUE(anyLineContains("KORVA KORVA Rimflare: GL init failed - output stays clear"));
+  EXPECT_FALSE(anyLineContains("'rimflare-copy'"));  // the copy program is fine
+
+  host::RenderTarget target(128, 72, host::RenderTarget::Format::Rgba32F);
+  for (int i = 0; i < 2; ++i) {
+    target.clear(1, 0, 0, 1);
+    EXPECT_TRUE(frame(plugin, target));
+    for (float value : target.readRgba32F()) ASSERT_EQ(value, 0.0f);
+  }
+  plugin.deInitGl();
+}
+
+// A second GL initialise makes a new, empty mesh buffer while nothing that the geometry key covers
+// has changed: the mesh must still be uploaded again.
+TEST_F(RimflareGl, SecondInitialiseDrawsTheBordersAgain) {
+  Rimflare plugin;
+  plugin.setFloatParameter(static_cast<ffgl::FFUInt32>(plugin.params().layout), 1.0f);
+  plugin.setFloatParameter(static_cast<ffgl::FFUInt32>(plugin.params().output), 2.0f);
+  host::RenderTarget target(128, 72, host::RenderTarget::Format::Rgba32F);
+
+  ASSERT_EQ(plugin.initGl(&viewport_), ffgl::FF_SUCCESS);
+  ASSERT_TRUE(frame(plugin, target));
+  const float first = light(target);
+  EXPECT_GT(first, 1.0f);
+  plugin.deInitGl();
+
+  ASSERT_EQ(plugin.initGl(&viewport_), ffgl::FF_SUCCESS);
+  target.clear(0, 0, 0, 1);
+  ASSERT_TRUE(frame(plugin, target));
+  EXPECT_NEAR(light(target), first, 1e-3f * first);
+  plugin.deInitGl();
+  EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
+}
+
+}  // namespace
+}  // namespace fx

@@ -1,0 +1,93 @@
+#pragma once
+
+// One plugin library and one instance per test process, driven like a host drives it: llvmpipe
+// compiles the style program slowly, so every test reuses the instance and starts from the
+// parameters' declared defaults (with "Layout" on "Full Frame", so that no host file matters).
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/plugin_instance.h"
+#include "host/plugin_library.h"
+#include "host/textures.h"
+
+namespace fx::test {
+
+// Read-back pixels, rows from the top down, RGBA floats.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<float> rgba;
+  std::array<float, 4> at(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  }
+  bool operator==(const Image& other) const = default;
+};
+
+class RenderHarness {
+ public:
+  static constexpr int kWidth = 256;
+  static constexpr int kHeight = 144;
+
+  // The shared harness; fails the current test when the plugin cannot be loaded.
+  static RenderHarness& get();
+  static void shutdown();
+
+  const host::PluginLibrary& library() const { return *library_; }
+  host::PluginInstance& instance() { return *instance_; }
+
+  // Every parameter back to its declared default, "Layout" "Full Frame", "Speed" 0, the output
+  // size back to kWidth x kHeight and a steady bar phase.
+  void reset();
+  int index(const std::string& name) const;
+  void set(const std::string& name, float value);
+  void setText(const std::string& name, const std::string& text);
+  void setBeat(float bpm, float barPhase);
+  void resize(int width, int height);
+
+  // One frame into a fresh float target of the current size, pre-filled with `fill`.
+  Image frame(const host::InputTexture* input = nullptr, std::array<float, 4> fill = {1, 0, 1, 1});
+  // One frame whose style clock has moved on by exactly `timeUnits` from the previous frame: the
+  // frame clock counts a pause of more than 0.25 s as 0.25 s, and "Speed" scales it. "Speed" is 0
+  // again afterwards.
+  Image frameAfter(float timeUnits, const host::InputTexture* input = nullptr);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  RenderHarness() = default;
+  std::unique_ptr<host::PluginLibrary> library_;
+  std::unique_ptr<host::PluginInstance> instance_;
+  std::map<std::string, int> indices_;
+  std::vector<host::ParameterInfo> parameters_;
+  int width_ = kWidth;
+  int height_ = kHeight;
+};
+
+// A fixture that hands every test a freshly reset harness.
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    harness_ = &RenderHarness::get();
+    ASSERT_NE(harness_, nullptr);
+    harness_->reset();
+  }
+  RenderHarness& h() { return *harness_; }
+  RenderHarness* harness_ = nullptr;
+};
+
+// RGBA bytes of a picture whose every pixel differs from its neighbours, for copy checks.
+std::vector<std::uint8_t> patternPicture(int width, int height);
+
+// Largest per-channel difference between two images of the same size (rgb and alpha).
+float maxDifference(const Image& a, const Image& b);
+
+}  // namespace fx::test
