@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "plugin/logging.h"
@@ -40,6 +42,33 @@ struct RawSlice {
 
 enum class Collect { None, Rect, Contour, MaskContour };
 
+// The element names the rules know; every other name is Other. The element stack holds these
+// kinds rather than names: the rules only ever ask whether the parent is "screens" or "layers".
+enum class Element : uint8_t {
+  Other, V, ScreenSetup, CompositionSize, Screens, Screen, Layers, Slice, Polygon, SliceMask, Params,
+  Param, InputRect, InputContour, Contour
+};
+
+Element classify(const std::string& name) {
+  auto is = [&name](std::string_view text) { return std::memcmp(name.data(), text.data(), text.size()) == 0; };
+  switch (name.size()) {
+    case 1: return name[0] == 'v' ? Element::V : Element::Other;
+    case 5: return is("Slice") ? Element::Slice : is("Param") ? Element::Param : Element::Other;
+    case 6:
+      return is("Screen") ? Element::Screen : is("Params") ? Element::Params : is("layers") ? Element::Layers
+                                                                                             : Element::Other;
+    case 7:
+      return is("screens") ? Element::Screens : is("Polygon") ? Element::Polygon : is("Contour") ? Element::Contour
+                                                                                               : Element::Other;
+    case 9: return is("SliceMask") ? Element::SliceMask : is("InputRect") ? Element::InputRect : Element::Other;
+    case 10: return is("ParamRange") ? Element::Param : Element::Other;
+    case 11: return is("ScreenSetup") ? Element::ScreenSetup : is("ParamChoice") ? Element::Param : Element::Other;
+    case 12: return is("InputContour") ? Element::InputContour : Element::Other;
+    case 29: return is("CurrentCompositionTextureSize") ? Element::CompositionSize : Element::Other;
+    default: return Element::Other;
+  }
+}
+
 // "0" is the only false; "false" and "" count as true, as the host writes them.
 bool flagValue(const std::string& text) { return text != "0"; }
 
@@ -51,7 +80,7 @@ const std::string& textOf(const XmlReader& reader, std::string_view name) {
 
 // Everything read from the file before slices are chosen and shaped.
 struct ReadState {
-  std::vector<std::string> stack;
+  std::vector<Element> stack;
   bool seenScreenSetup = false;
   std::string presetFile;
   double compWidth = 0.0;
@@ -93,101 +122,127 @@ void startCollecting(ReadState& s, Collect mode) {
   s.points.clear();
 }
 
-void handleStart(const XmlReader& reader, ReadState& s) {
-  const std::string& name = reader.name();
+void handleStart(const XmlReader& reader, Element element, ReadState& s) {
   const long depth = static_cast<long>(s.stack.size());
-  static const std::string none;
-  const std::string& parent = s.stack.empty() ? none : s.stack.back();
-  if (name == "v") {
-    if (s.collect == Collect::None) return;
-    double x = 0.0;
-    double y = 0.0;
-    if (!reader.attrNumber("x", x) || !reader.attrNumber("y", y)) return;
-    if (!std::isfinite(x) || !std::isfinite(y)) return;
-    if (std::fabs(x) >= kMaxCoordinate || std::fabs(y) >= kMaxCoordinate) return;
-    s.points.push_back({static_cast<float>(x), static_cast<float>(y)});
-  } else if (name == "ScreenSetup") {
-    s.seenScreenSetup = true;
-    // Current hosts keep only a stub naming the preset in use in their configuration file.
-    if (depth == 0) s.presetFile = textOf(reader, "presetFile");
-  } else if (name == "CurrentCompositionTextureSize") {
-    double width = 0.0;
-    double height = 0.0;
-    if (reader.attrNumber("width", width) && reader.attrNumber("height", height) && width > 0.0 &&
-        height > 0.0 && width < kMaxCompositionSize && height < kMaxCompositionSize) {
-      s.compWidth = width;
-      s.compHeight = height;
+  const Element parent = s.stack.empty() ? Element::Other : s.stack.back();
+  switch (element) {
+    case Element::V: {
+      if (s.collect == Collect::None) return;
+      double x = 0.0;
+      double y = 0.0;
+      if (!reader.attrNumber("x", x) || !reader.attrNumber("y", y)) return;
+      if (!std::isfinite(x) || !std::isfinite(y)) return;
+      if (std::fabs(x) >= kMaxCoordinate || std::fabs(y) >= kMaxCoordinate) return;
+      s.points.push_back({static_cast<float>(x), static_cast<float>(y)});
+      return;
     }
-  } else if (name == "Screen") {
-    if (parent != "screens") return;
-    s.screenName = textOf(reader, "name");
-    s.screenEnabled = true;
-    s.screenDepth = depth;
-  } else if (name == "Slice" || name == "Polygon") {
-    if (parent != "layers" || s.sliceDepth != -1) return;
-    s.slice = RawSlice{};
-    s.slice.screen = s.screenName;
-    s.slice.screenEnabled = s.screenEnabled;
-    s.slice.isPolygon = name == "Polygon";
-    s.sliceDepth = depth;
-  } else if (name == "SliceMask") {
-    if (s.sliceDepth == -1 || s.maskDepth != -1) return;
-    s.maskContours.clear();
-    s.maskInvert = true;
-    s.maskEnabled = true;
-    s.maskDepth = depth;
-  } else if (name == "Params") {
-    s.paramsName = textOf(reader, "name");
-  } else if (name == "Param" || name == "ParamChoice" || name == "ParamRange") {
-    handleParam(reader, s, depth);
-  } else if (name == "InputRect") {
-    if (s.sliceDepth != -1 && depth == s.sliceDepth + 1) startCollecting(s, Collect::Rect);
-  } else if (name == "InputContour") {
-    if (s.sliceDepth != -1 && s.maskDepth == -1) startCollecting(s, Collect::Contour);
-  } else if (name == "Contour") {
-    if (s.maskDepth != -1) startCollecting(s, Collect::MaskContour);
+    case Element::ScreenSetup:
+      s.seenScreenSetup = true;
+      // Current hosts keep only a stub naming the preset in use in their configuration file.
+      if (depth == 0) s.presetFile = textOf(reader, "presetFile");
+      return;
+    case Element::CompositionSize: {
+      double width = 0.0;
+      double height = 0.0;
+      if (reader.attrNumber("width", width) && reader.attrNumber("height", height) && width > 0.0 &&
+          height > 0.0 && width < kMaxCompositionSize && height < kMaxCompositionSize) {
+        s.compWidth = width;
+        s.compHeight = height;
+      }
+      return;
+    }
+    case Element::Screen:
+      if (parent != Element::Screens) return;
+      s.screenName = textOf(reader, "name");
+      s.screenEnabled = true;
+      s.screenDepth = depth;
+      return;
+    case Element::Slice:
+    case Element::Polygon:
+      if (parent != Element::Layers || s.sliceDepth != -1) return;
+      s.slice = RawSlice{};
+      s.slice.screen = s.screenName;
+      s.slice.screenEnabled = s.screenEnabled;
+      s.slice.isPolygon = element == Element::Polygon;
+      s.sliceDepth = depth;
+      return;
+    case Element::SliceMask:
+      if (s.sliceDepth == -1 || s.maskDepth != -1) return;
+      s.maskContours.clear();
+      s.maskInvert = true;
+      s.maskEnabled = true;
+      s.maskDepth = depth;
+      return;
+    case Element::Params:
+      s.paramsName = textOf(reader, "name");
+      return;
+    case Element::Param:
+      handleParam(reader, s, depth);
+      return;
+    case Element::InputRect:
+      if (s.sliceDepth != -1 && depth == s.sliceDepth + 1) startCollecting(s, Collect::Rect);
+      return;
+    case Element::InputContour:
+      if (s.sliceDepth != -1 && s.maskDepth == -1) startCollecting(s, Collect::Contour);
+      return;
+    case Element::Contour:
+      if (s.maskDepth != -1) startCollecting(s, Collect::MaskContour);
+      return;
+    default:
+      return;
   }
 }
 
-void handleEnd(const std::string& name, ReadState& s) {
+void handleEnd(Element element, ReadState& s) {
   if (!s.stack.empty()) s.stack.pop_back();
   const long depth = static_cast<long>(s.stack.size());
-  if (name == "Slice" || name == "Polygon") {
-    if (s.sliceDepth == -1 || depth != s.sliceDepth) return;
-    s.slice.screen = s.screenName;
-    s.finished.push_back(std::move(s.slice));
-    s.slice = RawSlice{};
-    s.sliceDepth = -1;
-  } else if (name == "Params") {
-    s.paramsName.clear();
-  } else if (name == "Contour") {
-    if (s.collect != Collect::MaskContour) return;
-    if (s.points.size() >= 3) s.maskContours.push_back(s.points);
-    s.collect = Collect::None;
-  } else if (name == "InputRect") {
-    if (s.collect != Collect::Rect) return;
-    s.slice.inputRect = std::move(s.points);
-    s.points.clear();
-    s.collect = Collect::None;
-  } else if (name == "SliceMask") {
-    if (s.maskDepth == -1 || depth != s.maskDepth) return;
-    if (s.maskEnabled && !s.maskContours.empty()) {
-      s.slice.masks.push_back(RawMask{s.maskInvert, std::move(s.maskContours)});
-      s.maskContours.clear();
-    }
-    s.maskDepth = -1;
-  } else if (name == "InputContour") {
-    if (s.collect != Collect::Contour) return;
-    s.slice.inputContour = std::move(s.points);
-    s.points.clear();
-    s.collect = Collect::None;
-  } else if (name == "Screen") {
-    if (s.screenDepth == -1 || depth != s.screenDepth) return;
-    // A screen's "Name" parameter may follow its layers.
-    for (RawSlice& finished : s.finished) {
-      if (finished.screen.empty()) finished.screen = s.screenName;
-    }
-    s.screenDepth = -1;
+  switch (element) {
+    case Element::Slice:
+    case Element::Polygon:
+      if (s.sliceDepth == -1 || depth != s.sliceDepth) return;
+      s.slice.screen = s.screenName;
+      s.finished.push_back(std::move(s.slice));
+      s.slice = RawSlice{};
+      s.sliceDepth = -1;
+      return;
+    case Element::Params:
+      s.paramsName.clear();
+      return;
+    case Element::Contour:
+      if (s.collect != Collect::MaskContour) return;
+      if (s.points.size() >= 3) s.maskContours.push_back(s.points);
+      s.collect = Collect::None;
+      return;
+    case Element::InputRect:
+      if (s.collect != Collect::Rect) return;
+      s.slice.inputRect = std::move(s.points);
+      s.points.clear();
+      s.collect = Collect::None;
+      return;
+    case Element::SliceMask:
+      if (s.maskDepth == -1 || depth != s.maskDepth) return;
+      if (s.maskEnabled && !s.maskContours.empty()) {
+        s.slice.masks.push_back(RawMask{s.maskInvert, std::move(s.maskContours)});
+        s.maskContours.clear();
+      }
+      s.maskDepth = -1;
+      return;
+    case Element::InputContour:
+      if (s.collect != Collect::Contour) return;
+      s.slice.inputContour = std::move(s.points);
+      s.points.clear();
+      s.collect = Collect::None;
+      return;
+    case Element::Screen:
+      if (s.screenDepth == -1 || depth != s.screenDepth) return;
+      // A screen's "Name" parameter may follow its layers.
+      for (RawSlice& finished : s.finished) {
+        if (finished.screen.empty()) finished.screen = s.screenName;
+      }
+      s.screenDepth = -1;
+      return;
+    default:
+      return;
   }
 }
 
@@ -204,11 +259,12 @@ void readFile(std::string_view text, ReadState& s) {
     if (budget == 0) return;
     --budget;
     if (token == XmlToken::StartElement) {
-      handleStart(reader, s);
-      s.stack.push_back(reader.name());
+      const Element element = classify(reader.name());
+      handleStart(reader, element, s);
+      s.stack.push_back(element);
       if (s.stack.size() > kMaxDepth) return;
     } else if (token == XmlToken::EndElement) {
-      handleEnd(reader.name(), s);
+      handleEnd(classify(reader.name()), s);
     }
   }
 }
@@ -297,7 +353,8 @@ void measure(SetupSlice& slice) {
 void chooseSlices(const std::vector<RawSlice>& finished, Setup& setup) {
   const bool active = std::any_of(finished.begin(), finished.end(),
                                   [](const RawSlice& s) { return s.enabled && s.screenEnabled; });
-  std::vector<uint64_t> keys;
+  // A set rather than a linear search: a hostile file of 100,000 slices must not take seconds.
+  std::unordered_set<uint64_t> keys;
   for (const RawSlice& raw : finished) {
     if (!raw.enabled || (active && !raw.screenEnabled)) continue;
     Outline outline = raw.isPolygon && raw.inputContour.size() >= 3 ? raw.inputContour : raw.inputRect;
@@ -317,8 +374,7 @@ void chooseSlices(const std::vector<RawSlice>& finished, Setup& setup) {
       std::reverse(slice.polygons[0].begin(), slice.polygons[0].end());
     }
     const uint64_t key = duplicateKey(slice.polygons);
-    if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-    keys.push_back(key);
+    if (!keys.insert(key).second) continue;
     measure(slice);
     slice.index = static_cast<int32_t>(setup.slices.size());
     slice.screen = raw.screen;

@@ -13,10 +13,21 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
-// Index of the first occurrence of needle at or after from, or npos.
+// Index of the first occurrence of needle at or after from, or npos. Every closing sequence the
+// reader looks for ends in a byte that is rare inside what it closes, so the search jumps from one
+// occurrence of that last byte to the next (memchr) instead of comparing at every position: a
+// 64 MiB run of '-' after "<!--" then costs one memchr, not 64 million comparisons.
 size_t findText(const char* data, size_t size, size_t from, std::string_view needle) {
-  if (from > size) return std::string_view::npos;
-  return std::string_view(data, size).find(needle, from);
+  const size_t last = needle.size() - 1;
+  size_t at = from + last;
+  while (at < size) {
+    const void* found = std::memchr(data + at, needle[last], size - at);
+    if (!found) break;
+    at = static_cast<size_t>(static_cast<const char*>(found) - data);
+    if (std::memcmp(data + at - last, needle.data(), last) == 0) return at - last;
+    ++at;
+  }
+  return std::string_view::npos;
 }
 
 size_t findByte(const char* data, size_t size, size_t from, char byte) {
