@@ -116,8 +116,6 @@ TEST_F(RenderTest, LightSweepTailTrailsTowardSmallerU) {
       ahead += at(head + d);
     }
     EXPECT_GT(behind, 3.0f * ahead + 1.0f) << "direction " << direction;
-
-
   }
 }
 
