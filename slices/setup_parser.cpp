@@ -49,7 +49,7 @@ enum class Element : uint8_t {
   Param, InputRect, InputContour, Contour
 };
 
-Element classify(const std::string& name) {
+Element classify(std::string_view name) {
   auto is = [&name](std::string_view text) { return std::memcmp(name.data(), text.data(), text.size()) == 0; };
   switch (name.size()) {
     case 1: return name[0] == 'v' ? Element::V : Element::Other;
@@ -70,12 +70,11 @@ Element classify(const std::string& name) {
 }
 
 // "0" is the only false; "false" and "" count as true, as the host writes them.
-bool flagValue(const std::string& text) { return text != "0"; }
+bool flagValue(std::string_view text) { return text != "0"; }
 
-const std::string& textOf(const XmlReader& reader, std::string_view name) {
-  static const std::string empty;
-  const std::string* value = reader.attribute(name);
-  return value ? *value : empty;
+std::string_view textOf(const XmlReader& reader, std::string_view name) {
+  const XmlAttribute* attribute = reader.attribute(name);
+  return attribute ? attribute->value : std::string_view();
 }
 
 // Everything read from the file before slices are chosen and shaped.
@@ -102,8 +101,8 @@ struct ReadState {
 };
 
 void handleParam(const XmlReader& reader, ReadState& s, long depth) {
-  const std::string& pname = textOf(reader, "name");
-  const std::string& pvalue = textOf(reader, "value");
+  const std::string_view pname = textOf(reader, "name");
+  const std::string_view pvalue = textOf(reader, "value");
   if (s.maskDepth != -1) {
     if (pname == "Enabled") s.maskEnabled = flagValue(pvalue);
     if (pname == "Invert") s.maskInvert = flagValue(pvalue);

@@ -1,6 +1,7 @@
 #include "slices/xml_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,21 @@ namespace fx {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+// Byte classes, looked up once per byte in the scanning loops.
+enum : uint8_t { kSpace = 1, kSlash = 2, kGreater = 4, kEquals = 8 };
+
+constexpr std::array<uint8_t, 256> makeClasses() {
+  std::array<uint8_t, 256> classes{};
+  classes[' '] = classes['\n'] = classes['\t'] = classes['\r'] = kSpace;
+  classes['/'] = kSlash;
+  classes['>'] = kGreater;
+  classes['='] = kEquals;
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kClasses = makeClasses();
+
+bool is(char c, uint8_t classes) { return (kClasses[static_cast<unsigned char>(c)] & classes) != 0; }
+bool isSpace(char c) { return is(c, kSpace); }
 
 // Index of the first occurrence of needle at or after from, or npos. Every closing sequence the
 // reader looks for ends in a byte that is rare inside what it closes, so the search jumps from one
@@ -34,13 +49,6 @@ size_t findByte(const char* data, size_t size, size_t from, char byte) {
   if (from >= size) return std::string_view::npos;
   const void* found = std::memchr(data + from, byte, size - from);
   return found ? static_cast<size_t>(static_cast<const char*>(found) - data) : std::string_view::npos;
-}
-
-bool hasVisibleByte(const char* data, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (static_cast<unsigned char>(data[i]) > 32) return true;
-  }
-  return false;
 }
 
 void appendUtf8(uint32_t code, std::string& out) {
@@ -124,24 +132,42 @@ XmlToken XmlReader::fail() {
   return XmlToken::Error;
 }
 
-XmlAttribute& XmlReader::appendAttribute() {
+void XmlReader::appendAttribute(std::string_view name, const char* rawValue, size_t rawLength, bool hasEntity) {
+  std::string_view value(rawValue, rawLength);
+  if (hasEntity) {
+    if (decodedCount_ == decoded_.size()) decoded_.emplace_back();
+    std::string& storage = decoded_[decodedCount_++];
+    decodeEntitiesInto(rawValue, rawLength, storage);
+    value = storage;
+  }
   if (attributeCount_ == attributes_.size()) attributes_.emplace_back();
-  return attributes_[attributeCount_++];
+  attributes_[attributeCount_++] = {name, value};
 }
 
-const std::string* XmlReader::attribute(std::string_view name) const {
+const XmlAttribute* XmlReader::attribute(std::string_view name) const {
   for (size_t i = 0; i < attributeCount_; ++i) {
-    if (attributes_[i].name == name) return &attributes_[i].value;
+    if (attributes_[i].name == name) return &attributes_[i];
   }
   return nullptr;
 }
 
 bool XmlReader::attrNumber(std::string_view name, double& value) const {
-  const std::string* text = attribute(name);
-  if (!text || text->empty()) return false;
+  const XmlAttribute* found = attribute(name);
+  if (!found || found->value.empty()) return false;
+  // strtod needs a terminated text; numbers are short, so a stack copy almost always does.
+  const std::string_view text = found->value;
+  char small[64];
+  const char* terminated = small;
+  if (text.size() < sizeof small) {
+    std::memcpy(small, text.data(), text.size());
+    small[text.size()] = '\0';
+  } else {
+    numberScratch_.assign(text);
+    terminated = numberScratch_.c_str();
+  }
   char* end = nullptr;
-  const double parsed = strtodC(text->c_str(), &end);
-  if (end == text->c_str()) return false;
+  const double parsed = strtodC(terminated, &end);
+  if (end == terminated) return false;
   value = parsed;
   return true;
 }
@@ -152,15 +178,20 @@ XmlToken XmlReader::next() {
     return XmlToken::EndElement;
   }
   attributeCount_ = 0;
+  decodedCount_ = 0;
   constexpr size_t npos = std::string_view::npos;
   while (position_ < size_) {
     if (data_[position_] != '<') {
+      // Mostly short runs of indentation between tags: a plain loop beats a memchr call here.
       const size_t start = position_;
-      const size_t lt = findByte(data_, size_, position_, '<');
-      position_ = lt == npos ? size_ : lt;
+      bool visible = false;
+      while (position_ < size_ && data_[position_] != '<') {
+        visible |= static_cast<unsigned char>(data_[position_]) > 32;
+        ++position_;
+      }
       textStart_ = start;
       textLength_ = position_ - start;
-      if (hasVisibleByte(data_ + start, textLength_)) return XmlToken::Text;
+      if (visible) return XmlToken::Text;
       continue;
     }
     const size_t remaining = size_ - position_;
@@ -193,8 +224,8 @@ XmlToken XmlReader::next() {
     }
     if (remaining >= 2 && at[1] == '/') {
       size_t end = position_ + 2;
-      while (end < size_ && !isSpace(data_[end]) && data_[end] != '>') ++end;
-      name_.assign(data_ + position_ + 2, end - position_ - 2);
+      while (end < size_ && !is(data_[end], kSpace | kGreater)) ++end;
+      name_ = std::string_view(data_ + position_ + 2, end - position_ - 2);
       const size_t close = findByte(data_, size_, end, '>');
       if (close == npos) return fail();
       position_ = close + 1;
@@ -209,9 +240,9 @@ XmlToken XmlReader::startTag() {
   ++position_;
   if (position_ >= size_) return fail();
   size_t end = position_;
-  while (end < size_ && !isSpace(data_[end]) && data_[end] != '/' && data_[end] != '>') ++end;
+  while (end < size_ && !is(data_[end], kSpace | kSlash | kGreater)) ++end;
   if (end == position_) return fail();
-  name_.assign(data_ + position_, end - position_);
+  name_ = std::string_view(data_ + position_, end - position_);
   position_ = end;
   for (;;) {
     if (position_ >= size_) return fail();
@@ -233,17 +264,12 @@ XmlToken XmlReader::startTag() {
       return fail();
     }
     size_t nameEnd = position_;
-    while (nameEnd < size_) {
-      const char n = data_[nameEnd];
-      if (isSpace(n) || n == '/' || n == '=' || n == '>') break;
-      ++nameEnd;
-    }
-    XmlAttribute& attribute = appendAttribute();
-    attribute.name.assign(data_ + position_, nameEnd - position_);
+    while (nameEnd < size_ && !is(data_[nameEnd], kSpace | kSlash | kEquals | kGreater)) ++nameEnd;
+    const std::string_view attributeName(data_ + position_, nameEnd - position_);
     position_ = nameEnd;
     while (position_ < size_ && isSpace(data_[position_])) ++position_;
     if (position_ >= size_ || data_[position_] != '=') {
-      attribute.value.clear();
+      appendAttribute(attributeName, data_ + position_, 0, false);
       continue;
     }
     ++position_;
@@ -251,9 +277,15 @@ XmlToken XmlReader::startTag() {
     if (position_ >= size_) return fail();
     const char quote = data_[position_];
     if (quote != '"' && quote != '\'') return fail();
-    const size_t close = findByte(data_, size_, position_ + 1, quote);
-    if (close == std::string_view::npos) return fail();
-    decodeEntitiesInto(data_ + position_ + 1, close - position_ - 1, attribute.value);
+    // Values are mostly short numbers: one loop finds the closing quote and notes any '&'.
+    size_t close = position_ + 1;
+    bool hasEntity = false;
+    while (close < size_ && data_[close] != quote) {
+      hasEntity |= data_[close] == '&';
+      ++close;
+    }
+    if (close >= size_) return fail();
+    appendAttribute(attributeName, data_ + position_ + 1, close - position_ - 1, hasEntity);
     position_ = close + 1;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,15 +11,17 @@ namespace fx {
 
 enum class XmlToken { StartElement, EndElement, Text, End, Error };
 
+// Views valid until the next call of next(): the name points into the input, and so does the
+// value unless it held an entity reference, in which case it points to the decoded copy.
 struct XmlAttribute {
-  std::string name;
-  std::string value;  // entities decoded
+  std::string_view name;
+  std::string_view value;  // entities decoded
 };
 
 // A lenient one-pass pull tokenizer over XML held in memory, made for the host's Advanced Output
-// files: no validation, no tag matching, no tree. Text tokens are ranges into the input (never
-// copied or decoded); the attribute storage is reused from token to token, so a long file costs
-// no allocation per element once the strings have grown. The input must outlive the reader.
+// files: no validation, no tag matching, no tree. Names, attribute values without entities and
+// text tokens are ranges into the input, never copied; only values that hold an entity reference
+// are decoded, into storage reused from token to token. The input must outlive the reader.
 class XmlReader {
  public:
   XmlReader(const char* data, size_t size);
@@ -27,7 +30,7 @@ class XmlReader {
   XmlToken next();
 
   // Name of the element of the last StartElement or EndElement token.
-  const std::string& name() const { return name_; }
+  std::string_view name() const { return name_; }
   // Attributes of the last StartElement, in document order, duplicates kept.
   std::span<const XmlAttribute> attributes() const { return {attributes_.data(), attributeCount_}; }
   // Range of the last Text token inside the input, raw.
@@ -35,8 +38,8 @@ class XmlReader {
   size_t textLength() const { return textLength_; }
   std::string_view text() const { return {data_ + textStart_, textLength_}; }
 
-  // Value of the first attribute of that name, or null.
-  const std::string* attribute(std::string_view name) const;
+  // The first attribute of that name, or null.
+  const XmlAttribute* attribute(std::string_view name) const;
   // The first attribute of that name read as a number like strtod in the C locale (leading white
   // space, sign, exponent, hexadecimal, inf, nan; trailing bytes ignored). False when there is no
   // such attribute, it is empty, or no byte of it could be read as a number.
@@ -45,7 +48,7 @@ class XmlReader {
  private:
   XmlToken startTag();
   XmlToken fail();
-  XmlAttribute& appendAttribute();
+  void appendAttribute(std::string_view name, const char* rawValue, size_t rawLength, bool hasEntity);
 
   const char* data_;
   size_t size_;
@@ -53,9 +56,13 @@ class XmlReader {
   size_t textStart_ = 0;
   size_t textLength_ = 0;
   bool pendingEnd_ = false;
-  std::string name_;
+  std::string_view name_;
   std::vector<XmlAttribute> attributes_;
   size_t attributeCount_ = 0;
+  // Decoded values; a deque, so that growing it never moves the strings the views point into.
+  std::deque<std::string> decoded_;
+  size_t decodedCount_ = 0;
+  mutable std::string numberScratch_;
 };
 
 // Decoded copy of an attribute value: the five named entities and numeric references (decimal or

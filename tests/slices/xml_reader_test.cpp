@@ -20,12 +20,12 @@ std::string tokens(const std::string& text) {
     if (!out.empty()) out += ' ';
     switch (token) {
       case XmlToken::StartElement:
-        out += "S(" + reader.name();
-        for (const XmlAttribute& a : reader.attributes()) out += " " + a.name + "=" + a.value;
+        out += "S(" + std::string(reader.name());
+        for (const XmlAttribute& a : reader.attributes()) out += " " + std::string(a.name) + "=" + std::string(a.value);
         out += ")";
         break;
       case XmlToken::EndElement:
-        out += "E(" + reader.name() + ")";
+        out += "E(" + std::string(reader.name()) + ")";
         break;
       case XmlToken::Text:
         out += "T(" + std::string(reader.text()) + ")";
@@ -103,6 +103,21 @@ TEST(XmlReader, SelfClosingEndKeepsNameAndAttributesAndTextIsARangeIntoTheInput)
   EXPECT_TRUE(reader.attributes().empty());  // cleared for each start tag
 }
 
+TEST(XmlReader, ManyDecodedValuesInOneTagAllStayIntactAndAreReusedByTheNextTag) {
+  std::string text = "<a";
+  for (int i = 0; i < 40; ++i) text += " x" + std::to_string(i) + "=\"&lt;" + std::to_string(i) + "\"";
+  text += "/><b y=\"&amp;\" z=\"plain\"/>";
+  XmlReader reader(text);
+  ASSERT_EQ(reader.next(), XmlToken::StartElement);
+  ASSERT_EQ(reader.attributes().size(), 40u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(reader.attributes()[i].value, "<" + std::to_string(i));
+  ASSERT_EQ(reader.next(), XmlToken::EndElement);
+  ASSERT_EQ(reader.next(), XmlToken::StartElement);
+  ASSERT_EQ(reader.attributes().size(), 2u);
+  EXPECT_EQ(reader.attributes()[0].value, "&");
+  EXPECT_EQ(reader.attributes()[1].value, "plain");
+}
+
 TEST(XmlReader, AfterAnErrorItEnds) {
   XmlReader reader(std::string_view("<a b=\"1"));
   EXPECT_EQ(reader.next(), XmlToken::Error);
@@ -140,7 +155,7 @@ TEST(DecodeEntities, Table) {
 TEST(DecodeEntities, AppliesToAttributeValuesButNeverToText) {
   XmlReader reader(std::string_view("<a v=\"x&lt;y\">p&lt;q</a>"));
   ASSERT_EQ(reader.next(), XmlToken::StartElement);
-  EXPECT_EQ(*reader.attribute("v"), "x<y");
+  EXPECT_EQ(reader.attribute("v")->value, "x<y");
   ASSERT_EQ(reader.next(), XmlToken::Text);
   EXPECT_EQ(reader.text(), "p&lt;q");
 }
@@ -185,6 +200,8 @@ const std::vector<NumberCase>& numberCases() {
       {"px", false, 0},
       {"   ", false, 0},
       {",5", false, 0},
+      {std::string(100, ' ') + "2.5", true, 2.5},  // longer than any short copy
+      {"&#x31;&#x2E;5", true, 1.5},               // decoded before it is read
   };
   return cases;
 }
