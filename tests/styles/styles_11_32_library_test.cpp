@@ -1,0 +1,456 @@
+// Styles 11 to 32 through the built plugin in the headless host, one library and one instance for
+// the whole process. Everything runs on "Layout" "Full Frame" or a grid, with "Speed" 0 so that the
+// style clock only moves when a test moves it (by an exact amount: the frame clock counts a pause
+// above 0.25 s as 0.25 s, and "Speed" scales it).
+//
+// On the top edge of a "Full Frame" slice with sharp corners, pixel row y lies at the outline
+// distance -(y + 0.5), so its band coordinate is b = (y + 0.5) / T with "Position" "Inside" and no
+// inset; the path starts at the middle of the left edge, so the top-left corner is at u = H / 2.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/egl_context.h"
+#include "host/plugin_instance.h"
+#include "host/plugin_library.h"
+#include "host/textures.h"
+#include "styles/style_presets.h"
+#include "tests/styles/styles_11_32_cpu_styles.h"
+#include "tests/support/paths.h"
+
+namespace {
+
+// Read-back pixels, rows from the top down, RGBA floats.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<float> rgba;
+  float at(int x, int y, int c) const { return rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + size_t(c)]; }
+};
+
+float maxDifference(const Image& a, const Image& b) {
+  if (a.rgba.size() != b.rgba.size()) return 1e30f;
+  float worst = 0.0f;
+  for (size_t i = 0; i < a.rgba.size(); ++i) worst = std::max(worst, std::fabs(a.rgba[i] - b.rgba[i]));
+  return worst;
+}
+
+// Option values of the parameters the tests set.
+constexpr float kLayoutFullFrame = 1.0f;
+constexpr float kLayoutGrid = 2.0f;
+constexpr float kOutputOverInput = 0.0f;
+constexpr float kOutputOverBlack = 2.0f;
+constexpr float kColorsCustom = 1.0f;
+constexpr float kColorsRainbow = 2.0f;
+constexpr float kCornersSharp = 2.0f;
+
+class Plugin {
+ public:
+  static Plugin& get() {
+    static Plugin* plugin = new Plugin();
+    return *plugin;
+  }
+  static void shutdown() {
+    Plugin& p = get();
+    fx::host::sharedContext().makeCurrent();
+    p.instance_.reset();
+    p.library_.reset();
+  }
+
+  bool ready() const { return instance_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+  // Declared defaults, then the settings every test starts from.
+  void reset() {
+    if (width_ != 256 || height_ != 144) resize(256, 144);
+    for (const fx::host::ParameterInfo& info : parameters_) {
+      if (info.isText()) {
+        instance_->setText(info.index, info.defaultText);
+      } else {
+        instance_->setFloat(info.index, info.defaultValue);
+      }
+    }
+    set("Layout", kLayoutFullFrame);
+    set("Speed", 0.0f);
+    set("Output", kOutputOverBlack);
+    instance_->setBeatInfo(120.0f, 0.0f);
+  }
+
+  void set(const std::string& name, float value) {
+    const auto found = indices_.find(name);
+    ASSERT_NE(found, indices_.end()) << name;
+    EXPECT_TRUE(instance_->setFloat(found->second, value)) << name;
+  }
+
+  void resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    instance_->resize(fx::host::ff::ViewportStruct{0, 0, std::uint32_t(width), std::uint32_t(height)});
+  }
+
+  Image frame(const fx::host::InputTexture* input = nullptr) {
+    fx::host::RenderTarget target(width_, height_, fx::host::RenderTarget::Format::Rgba32F);
+    target.clear(1.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(instance_->processFrame({input}, target));
+    return {width_, height_, target.readRgba32F()};
+  }
+
+  // A frame after the style clock has moved on by exactly `units`; "Speed" is 0 again afterwards.
+  Image frameAfter(float units) {
+    set("Speed", units / 0.25f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(270));
+    Image image = frame();
+    set("Speed", 0.0f);
+    clock_ += units;
+    return image;
+  }
+
+  // The style clock, counted from the instance's creation (Speed is 0 for every other frame).
+  double clock() const { return clock_; }
+
+  // Emitted light over black and the occlusion, measured against a white input.
+  struct LightAndOcclusion {
+    Image light;
+    std::vector<float> occlusion;
+    float occ(int x, int y) const { return occlusion[size_t(y) * size_t(light.width) + size_t(x)]; }
+  };
+  LightAndOcclusion lightAndOcclusion() {
+    set("Output", kOutputOverBlack);
+    LightAndOcclusion result{frame(), {}};
+    std::vector<std::uint8_t> white(size_t(width_) * size_t(height_) * 4, 255);
+    fx::host::InputTexture input(width_, height_, white);
+    set("Output", kOutputOverInput);
+    Image overWhite = frame(&input);
+    set("Output", kOutputOverBlack);
+    result.occlusion.resize(size_t(width_) * size_t(height_));
+    for (size_t i = 0; i < result.occlusion.size(); ++i) {
+      result.occlusion[i] = 1.0f - (overWhite.rgba[i * 4] - result.light.rgba[i * 4]);
+    }
+    return result;
+  }
+
+ private:
+  Plugin() {
+    fx::host::EglContext& context = fx::host::sharedContext();
+    if (!context.valid()) {
+      error_ = context.error();
+      return;
+    }
+    library_ = fx::host::PluginLibrary::load(fx::test::pluginPath(), &error_);
+    if (library_ == nullptr) return;
+    parameters_ = library_->parameters();
+    for (const fx::host::ParameterInfo& info : parameters_) indices_[info.name] = info.index;
+    instance_ = fx::host::PluginInstance::create(*library_, width_, height_, &error_);
+    if (instance_ != nullptr) reset();
+  }
+
+  std::unique_ptr<fx::host::PluginLibrary> library_;
+  std::unique_ptr<fx::host::PluginInstance> instance_;
+  std::vector<fx::host::ParameterInfo> parameters_;
+  std::map<std::string, int> indices_;
+  std::string error_;
+  int width_ = 256;
+  int height_ = 144;
+  double clock_ = 0.0;
+};
+
+// De-instantiates while the GL context still exists, before static destruction.
+class PluginEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { Plugin::shutdown(); }
+};
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new PluginEnvironment);
+
+class Styles11To32Library : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(p().ready()) << p().error();
+    p().reset();
+  }
+  static Plugin& p() { return Plugin::get(); }
+
+  // The band thickness in pixels for a style at the current output height of 144.
+  static float thickness(int style, float thicknessParameter) {
+    return std::max(fx::stylePresets[size_t(style)].thicknessFraction * thicknessParameter * 144.0f, 0.75f);
+  }
+};
+
+// On a 2 x 2 grid over black every style draws a visible border and leaves the middle of each cell,
+// beyond the reach of any border, untouched; static styles give the same frame at another time,
+// all the others move.
+TEST_F(Styles11To32Library, EveryStyleDrawsOnAGridAndOnlyTheStaticOnesStandStill) {
+  const int staticStyles[] = {15, 19, 21, 22, 23, 29};
+  p().set("Layout", kLayoutGrid);
+  p().set("Columns", 2.0f);
+  p().set("Rows", 2.0f);
+  // At "Thickness" 1 no style's mesh reaches further than 23 pixels into a cell of 126 x 68.
+  const int centres[4][2] = {{64, 36}, {191, 36}, {64, 107}, {191, 107}};
+  for (int style = 11; style <= 32; ++style) {
+    SCOPED_TRACE("style " + std::to_string(style));
+    p().set("Style", float(style));
+    Image before = p().frame();
+    int lit = 0;
+    for (size_t i = 0; i < before.rgba.size(); i += 4) {
+      if (before.rgba[i] + before.rgba[i + 1] + before.rgba[i + 2] > 0.1f) ++lit;
+    }
+    EXPECT_GT(lit, 500);
+    for (const auto& centre : centres) {
+      for (int y = centre[1] - 4; y <= centre[1] + 4; ++y) {
+        for (int x = centre[0] - 8; x <= centre[0] + 8; ++x) {
+          for (int c = 0; c < 4; ++c) ASSERT_EQ(before.at(x, y, c), c == 3 ? 1.0f : 0.0f) << x << "," << y;
+        }
+      }
+    }
+    Image after = p().frameAfter(1.3f);
+    const bool isStatic = std::find(std::begin(staticStyles), std::end(staticStyles), style) != std::end(staticStyles);
+    if (isStatic) {
+      EXPECT_EQ(maxDifference(before, after), 0.0f);
+    } else {
+      EXPECT_GT(maxDifference(before, after), 0.01f);
+    }
+  }
+}
+
+// Chrome Marble and Magenta Marble differ only by their presets: with the same "Custom" colours
+// they draw the same picture.
+TEST_F(Styles11To32Library, ChromeAndMagentaMarbleAgreeWithTheSameCustomColours) {
+  p().set("Thickness", 4.0f);
+  p().set("Style", 25.0f);
+  Image chromePreset = p().frame();
+  p().set("Style", 28.0f);
+  Image magentaPreset = p().frame();
+  EXPECT_GT(maxDifference(chromePreset, magentaPreset), 0.05f);
+
+  p().set("Colors", kColorsCustom);
+  const float custom[6] = {0.3f, 0.7f, 0.2f, 0.9f, 0.1f, 0.6f};
+  const char* names[6] = {"Color A", "Color A_green", "Color A_blue", "Color B", "Color B_green", "Color B_blue"};
+  for (int i = 0; i < 6; ++i) p().set(names[i], custom[i]);
+  p().set("Style", 25.0f);
+  Image chrome = p().frame();
+  p().set("Style", 28.0f);
+  Image magenta = p().frame();
+  EXPECT_EQ(maxDifference(chrome, magenta), 0.0f);
+  EXPECT_GT(maxDifference(chrome, magentaPreset), 0.05f);
+}
+
+// Rainbow Neon uses neither colour, so no setting of "Colors" changes it (the rainbow rule does
+// change a style that uses them).
+TEST_F(Styles11To32Library, RainbowNeonIgnoresColors) {
+  p().set("Thickness", 3.0f);
+  p().set("Style", 30.0f);
+  Image reference = p().frame();
+  p().set("Color A", 0.0f);
+  p().set("Color B_green", 0.0f);
+  for (float colors : {kColorsCustom, kColorsRainbow}) {
+    p().set("Colors", colors);
+    EXPECT_EQ(maxDifference(reference, p().frame()), 0.0f) << "Colors " << colors;
+  }
+  p().set("Style", 32.0f);
+  p().set("Colors", 0.0f);
+  Image laser = p().frame();
+  p().set("Colors", kColorsRainbow);
+  EXPECT_GT(maxDifference(laser, p().frame()), 0.05f);
+}
+
+// The frame styles hide the picture completely from the outer boundary to b = 1 - soft and not at
+// all beyond their soft edge; Red Vignette's occlusion fades over 1.6 thicknesses instead.
+TEST_F(Styles11To32Library, FrameStylesHideThePictureFromTheOuterBoundaryToTheSoftEdge) {
+  const std::pair<int, float> frames[] = {{14, 0.35f}, {16, 0.35f}, {17, 0.3f}, {18, 0.3f}, {22, 0.35f}, {23, 0.4f},
+                                          {24, 0.4f},  {25, 0.35f}, {26, 0.35f}, {27, 0.4f}, {28, 0.35f}};
+  p().set("Thickness", 3.0f);
+  p().set("Corners", kCornersSharp);
+  for (auto [style, soft] : frames) {
+    SCOPED_TRACE("style " + std::to_string(style));
+    p().set("Style", float(style));
+    const float T = thickness(style, 3.0f);
+    const auto result = p().lightAndOcclusion();
+    int hidden = 0;
+    for (int y = 0; y < 60; ++y) {
+      const float b = (float(y) + 0.5f) / T;
+      for (int x = 60; x < 196; ++x) {
+        if (b > 0.75f / T && b < 1.0f - soft) {
+          ASSERT_GT(result.occ(x, y), 0.999f) << x << "," << y;
+          ++hidden;
+        } else if (b > 1.0f + 0.6f * soft + 0.75f / T) {
+          ASSERT_NEAR(result.occ(x, y), 0.0f, 1e-5f) << x << "," << y;
+        }
+      }
+    }
+    EXPECT_GT(hidden, 136 * 4);
+  }
+
+  p().set("Style", 15.0f);
+  const float T = thickness(15, 3.0f);
+  const auto vignette = p().lightAndOcclusion();
+  for (int y = 0; y < 60; ++y) {
+    const float b = (float(y) + 0.5f) / T;
+    // The mesh reaches 2 thicknesses inward and fades from 1.5 on: compare before that.
+    if (b < 0.75f / T || b > 1.45f) continue;
+    const float expected = 0.95f * (1.0f - fx::test::cpu::smoothstep(0.0f, 1.0f, std::min(b / 1.6f, 1.0f)));
+    for (int x = 60; x < 196; ++x) ASSERT_NEAR(vignette.occ(x, y), expected, 2e-3f) << x << "," << y;
+  }
+}
+
+// Laser Pulse: every pulse head has its tail on the side of smaller u, that is to the left on the
+// top edge, in both directions and at any time.
+TEST_F(Styles11To32Library, LaserPulseTailsLieOnTheSmallerUSideInBothDirections) {
+  p().set("Style", 32.0f);
+  p().set("Thickness", 6.0f);
+  p().set("Corners", kCornersSharp);
+  const float T = thickness(32, 6.0f);
+  const int reach = int(std::ceil(5.0f * T));
+  int heads = 0;
+  for (float direction : {0.0f, 1.0f}) {
+    p().set("Direction", direction);
+    for (int step = 0; step < 3; ++step) {
+      SCOPED_TRACE("direction " + std::to_string(direction) + " step " + std::to_string(step));
+      Image image = step == 0 ? p().frame() : p().frameAfter(0.37f);
+      // Row 0 runs along the outer laser line (b = 0.5 / T, the line at b = 0.15).
+      std::vector<float> row(256);
+      for (int x = 0; x < 256; ++x) row[size_t(x)] = image.at(x, 0, 0);
+      const float brightest = *std::max_element(row.begin() + 20, row.end() - 20);
+      for (int x = 20 + reach; x < 236 - reach; ++x) {
+        const float v = row[size_t(x)];
+        if (v < 0.8f * brightest || v < row[size_t(x - 1)] || v < row[size_t(x + 1)]) continue;
+        ++heads;
+        for (int d : {int(2.0f * T), reach}) {
+          EXPECT_GT(row[size_t(x - d)], 1.5f * row[size_t(x + d)]) << "head at x " << x << ", distance " << d;
+        }
+      }
+    }
+  }
+  EXPECT_GE(heads, 3);
+}
+
+// Lightning's bolts keep their course through a strike interval (1/8, 1/11 and 1/14 of a time
+// unit) and jump at the first bolt's next strike.
+TEST_F(Styles11To32Library, LightningBoltsHoldBetweenStrikes) {
+  p().set("Style", 31.0f);
+  p().set("Thickness", 6.0f);
+  // Move the clock to just after a whole time unit, where every bolt has just struck.
+  const double clock = p().clock();
+  p().frameAfter(float(std::floor(clock) + 1.01 - clock));
+  Image struck = p().frame();
+  Image held = p().frameAfter(0.04f);
+  EXPECT_EQ(maxDifference(struck, held), 0.0f);
+  Image next = p().frameAfter(0.08f);
+  EXPECT_GT(maxDifference(held, next), 0.05f);
+}
+
+// Ribbons and Silver Hooks are placed by the corner distance and the half edge length alone. The mesh splits each quad of the strip along the same diagonal in the sense of the path,
+// so inside an outline the interpolated corner distance leans with the path and is not mirrored;
+// outside it every quad is a rectangle along the edge and the corner fans carry 0. So the bands
+// are put outside the slices ("Position" "Outside") of a square 3 x 3 grid, and the gaps between the
+// cells must mirror about both centre lines and the diagonal, through every corner and edge
+// middle. Hooks are bevelled metal lit from the upper left, so for them only the shape, the
+// occlusion, must mirror. (Flame Tips are placed the same way but their height flickers in steps
+// of a quarter edge counted along u from the path's start, and every flame stands on a step
+// boundary, so the two halves of a flame differ in height; the strip test checks their shape
+// within one step.)
+TEST_F(Styles11To32Library, CornerDecorationsMirrorAboutEdgeMiddlesAndCorners) {
+  constexpr int kSize = 288;
+  p().resize(kSize, kSize);
+  p().set("Layout", kLayoutGrid);
+  p().set("Columns", 3.0f);
+  p().set("Rows", 3.0f);
+  p().set("Gap", 0.1f);
+  p().set("Position", 2.0f);
+  // Cells of 76.8 pixels with gaps of 28.8; the bands reach 1.3 thicknesses (11.2 pixels) out.
+  auto inGap = [](int i) {
+    const float c = float(i) + 0.5f;
+    return (c > 76.8f && c < 105.6f) || (c > 182.4f && c < 211.2f);
+  };
+  struct Mirror {
+    const char* name;
+    int (*x)(int, int);
+    int (*y)(int, int);
+  };
+  const Mirror mirrors[] = {
+      {"vertical centre line", [](int x, int) { return kSize - 1 - x; }, [](int, int y) { return y; }},
+      {"horizontal centre line", [](int x, int) { return x; }, [](int, int y) { return kSize - 1 - y; }},
+      {"diagonal", [](int, int y) { return y; }, [](int x, int) { return x; }},
+  };
+  for (int style : {19, 21}) {
+    SCOPED_TRACE("style " + std::to_string(style));
+    p().set("Style", float(style));
+    const auto result = p().lightAndOcclusion();
+    int covered = 0;
+    for (const Mirror& mirror : mirrors) {
+      SCOPED_TRACE(mirror.name);
+      float worstOcclusion = 0.0f;
+      float worstLight = 0.0f;
+      for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+          if (!inGap(x) && !inGap(y)) continue;
+          const int mx = mirror.x(x, y);
+          const int my = mirror.y(x, y);
+          if (result.occ(x, y) > 0.5f) ++covered;
+          worstOcclusion = std::max(worstOcclusion, std::fabs(result.occ(x, y) - result.occ(mx, my)));
+          for (int c = 0; c < 3; ++c) {
+            worstLight = std::max(worstLight, std::fabs(result.light.at(x, y, c) - result.light.at(mx, my, c)));
+          }
+        }
+      }
+      EXPECT_LT(worstOcclusion, 2e-3f);
+      if (style == 19) {
+        EXPECT_LT(worstLight, 2e-3f);
+      }
+    }
+    EXPECT_GT(covered, 3 * 200);
+  }
+}
+
+// The whole pipeline for Silver Bevel against values computed here: a block of the top edge's
+// band, inside the mesh triangle from the corner (0, 0) through the edge middle (128, 0) down to
+// (128, E), where u = 72 + x exactly (E: the inner extent). Over black the picture is the light
+// faded by the end fade.
+TEST_F(Styles11To32Library, SilverBevelMatchesValuesComputedOnTheCpu) {
+  p().set("Style", 22.0f);
+  p().set("Thickness", 4.0f);
+  p().set("Corners", kCornersSharp);
+  const fx::StylePreset& preset = fx::stylePresets[22];
+  const float T = thickness(22, 4.0f);
+  const float E = std::min(T + preset.innerReach * T, 0.49f * 144.0f);
+  Image image = p().frame();
+  int compared = 0;
+  int off = 0;
+  for (int x = 64; x < 128; ++x) {
+    for (int y = 0; (float(y) + 1.0f) * 128.0f <= float(x) * E; ++y) {
+      fx::test::cpu::Ctx c{};
+      c.u = 72.0f + float(x) + 0.5f;
+      c.P = 800.0f;
+      c.b = (float(y) + 0.5f) / T;
+      c.T = T;
+      c.aa = 0.75f / T;
+      c.det = 1.0f;
+      c.glow = 1.0f;
+      c.N = {0.0f, -1.0f};
+      c.A = {preset.colorA[0], preset.colorA[1], preset.colorA[2]};
+      c.B = {preset.colorB[0], preset.colorB[1], preset.colorB[2]};
+      const fx::test::cpu::Out r = fx::test::cpu::metalFrame(c, c.A, c.B, 1.0f);
+      const float fade = 1.0f - fx::test::cpu::smoothstep(0.75f, 1.0f, (float(y) + 0.5f) / E);
+      const float want[3] = {std::max(r.rgb.x, 0.0f) * fade, std::max(r.rgb.y, 0.0f) * fade,
+                             std::max(r.rgb.z, 0.0f) * fade};
+      ++compared;
+      bool close = true;
+      for (int ch = 0; ch < 3; ++ch) close = close && std::fabs(image.at(x, y, ch) - want[ch]) <= 2e-3f + 1e-3f * want[ch];
+      if (!close) ++off;
+      EXPECT_EQ(image.at(x, y, 3), 1.0f);
+    }
+  }
+  EXPECT_GT(compared, 1000);
+  // The grain is float32 value noise: a lattice hash may round differently on the GPU now and
+  // then, which moves a few pixels; a wrong formula moves most of them.
+  EXPECT_LE(off, compared / 100) << off << " of " << compared << " pixels differ";
+}
+
+}  // namespace
