@@ -1,5 +1,7 @@
 // Styles 11 to 32 through the built plugin in the headless host, one library and one instance for
-// the whole process. Everything runs on "Layout" "Full Frame" or a grid, with "Speed" 0 so that the
+// the whole process. (Grid coverage, static versus moving, the marbles, Rainbow Neon and "Colors",
+// the option clamping and the frameBase occlusion are checked for all 33 styles in
+// tests/render/all_styles_test.cpp; these are the properties particular to styles 11 to 32.) Everything runs on "Layout" "Full Frame" or a grid, with "Speed" 0 so that the
 // style clock only moves when a test moves it (by an exact amount: the frame clock counts a pause
 // above 0.25 s as 0.25 s, and "Speed" scales it).
 //
@@ -49,21 +51,21 @@ constexpr float kLayoutFullFrame = 1.0f;
 constexpr float kLayoutGrid = 2.0f;
 constexpr float kOutputOverInput = 0.0f;
 constexpr float kOutputOverBlack = 2.0f;
-constexpr float kColorsCustom = 1.0f;
-constexpr float kColorsRainbow = 2.0f;
 constexpr float kCornersSharp = 2.0f;
 
 class Plugin {
  public:
   static Plugin& get() {
-    static Plugin* plugin = new Plugin();
-    return *plugin;
+    if (slot() == nullptr) slot() = new Plugin();
+    return *slot();
   }
+  // De-instantiates with the context current; the instance must go before the library.
   static void shutdown() {
-    Plugin& p = get();
+    if (slot() == nullptr) return;
     fx::host::sharedContext().makeCurrent();
-    p.instance_.reset();
-    p.library_.reset();
+    slot()->instance_.reset();
+    delete slot();
+    slot() = nullptr;
   }
 
   bool ready() const { return instance_ != nullptr; }
@@ -153,6 +155,11 @@ class Plugin {
     if (instance_ != nullptr) reset();
   }
 
+  static Plugin*& slot() {
+    static Plugin* plugin = nullptr;
+    return plugin;
+  }
+
   std::unique_ptr<fx::host::PluginLibrary> library_;
   std::unique_ptr<fx::host::PluginInstance> instance_;
   std::vector<fx::host::ParameterInfo> parameters_;
@@ -184,120 +191,25 @@ class Styles11To32Library : public ::testing::Test {
   }
 };
 
-// On a 2 x 2 grid over black every style draws a visible border and leaves the middle of each cell,
-// beyond the reach of any border, untouched; static styles give the same frame at another time,
-// all the others move.
-TEST_F(Styles11To32Library, EveryStyleDrawsOnAGridAndOnlyTheStaticOnesStandStill) {
-  const int staticStyles[] = {15, 19, 21, 22, 23, 29};
-  p().set("Layout", kLayoutGrid);
-  p().set("Columns", 2.0f);
-  p().set("Rows", 2.0f);
-  // At "Thickness" 1 no style's mesh reaches further than 23 pixels into a cell of 126 x 68.
-  const int centres[4][2] = {{64, 36}, {191, 36}, {64, 107}, {191, 107}};
-  for (int style = 11; style <= 32; ++style) {
-    SCOPED_TRACE("style " + std::to_string(style));
-    p().set("Style", float(style));
-    Image before = p().frame();
-    int lit = 0;
-    for (size_t i = 0; i < before.rgba.size(); i += 4) {
-      if (before.rgba[i] + before.rgba[i + 1] + before.rgba[i + 2] > 0.1f) ++lit;
-    }
-    EXPECT_GT(lit, 500);
-    for (const auto& centre : centres) {
-      for (int y = centre[1] - 4; y <= centre[1] + 4; ++y) {
-        for (int x = centre[0] - 8; x <= centre[0] + 8; ++x) {
-          for (int c = 0; c < 4; ++c) ASSERT_EQ(before.at(x, y, c), c == 3 ? 1.0f : 0.0f) << x << "," << y;
-        }
-      }
-    }
-    Image after = p().frameAfter(1.3f);
-    const bool isStatic = std::find(std::begin(staticStyles), std::end(staticStyles), style) != std::end(staticStyles);
-    if (isStatic) {
-      EXPECT_EQ(maxDifference(before, after), 0.0f);
-    } else {
-      EXPECT_GT(maxDifference(before, after), 0.01f);
-    }
-  }
-}
-
-// Chrome Marble and Magenta Marble differ only by their presets: with the same "Custom" colours
-// they draw the same picture.
-TEST_F(Styles11To32Library, ChromeAndMagentaMarbleAgreeWithTheSameCustomColours) {
-  p().set("Thickness", 4.0f);
-  p().set("Style", 25.0f);
-  Image chromePreset = p().frame();
-  p().set("Style", 28.0f);
-  Image magentaPreset = p().frame();
-  EXPECT_GT(maxDifference(chromePreset, magentaPreset), 0.05f);
-
-  p().set("Colors", kColorsCustom);
-  const float custom[6] = {0.3f, 0.7f, 0.2f, 0.9f, 0.1f, 0.6f};
-  const char* names[6] = {"Color A", "Color A_green", "Color A_blue", "Color B", "Color B_green", "Color B_blue"};
-  for (int i = 0; i < 6; ++i) p().set(names[i], custom[i]);
-  p().set("Style", 25.0f);
-  Image chrome = p().frame();
-  p().set("Style", 28.0f);
-  Image magenta = p().frame();
-  EXPECT_EQ(maxDifference(chrome, magenta), 0.0f);
-  EXPECT_GT(maxDifference(chrome, magentaPreset), 0.05f);
-}
-
-// Rainbow Neon uses neither colour, so no setting of "Colors" changes it (the rainbow rule does
-// change a style that uses them).
-TEST_F(Styles11To32Library, RainbowNeonIgnoresColors) {
-  p().set("Thickness", 3.0f);
-  p().set("Style", 30.0f);
-  Image reference = p().frame();
-  p().set("Color A", 0.0f);
-  p().set("Color B_green", 0.0f);
-  for (float colors : {kColorsCustom, kColorsRainbow}) {
-    p().set("Colors", colors);
-    EXPECT_EQ(maxDifference(reference, p().frame()), 0.0f) << "Colors " << colors;
-  }
-  p().set("Style", 32.0f);
-  p().set("Colors", 0.0f);
-  Image laser = p().frame();
-  p().set("Colors", kColorsRainbow);
-  EXPECT_GT(maxDifference(laser, p().frame()), 0.05f);
-}
-
-// The frame styles hide the picture completely from the outer boundary to b = 1 - soft and not at
-// all beyond their soft edge; Red Vignette's occlusion fades over 1.6 thicknesses instead.
-TEST_F(Styles11To32Library, FrameStylesHideThePictureFromTheOuterBoundaryToTheSoftEdge) {
-  const std::pair<int, float> frames[] = {{14, 0.35f}, {16, 0.35f}, {17, 0.3f}, {18, 0.3f}, {22, 0.35f}, {23, 0.4f},
-                                          {24, 0.4f},  {25, 0.35f}, {26, 0.35f}, {27, 0.4f}, {28, 0.35f}};
+// Red Vignette is a soft frame: its occlusion starts at 0.95 on the outer boundary and fades out
+// smoothly over 1.6 thicknesses. (The frame styles on frameBase are checked with every style in
+// tests/render/all_styles_test.cpp.)
+TEST_F(Styles11To32Library, RedVignetteOcclusionFadesOverOnePointSixThicknesses) {
   p().set("Thickness", 3.0f);
   p().set("Corners", kCornersSharp);
-  for (auto [style, soft] : frames) {
-    SCOPED_TRACE("style " + std::to_string(style));
-    p().set("Style", float(style));
-    const float T = thickness(style, 3.0f);
-    const auto result = p().lightAndOcclusion();
-    int hidden = 0;
-    for (int y = 0; y < 60; ++y) {
-      const float b = (float(y) + 0.5f) / T;
-      for (int x = 60; x < 196; ++x) {
-        if (b > 0.75f / T && b < 1.0f - soft) {
-          ASSERT_GT(result.occ(x, y), 0.999f) << x << "," << y;
-          ++hidden;
-        } else if (b > 1.0f + 0.6f * soft + 0.75f / T) {
-          ASSERT_NEAR(result.occ(x, y), 0.0f, 1e-5f) << x << "," << y;
-        }
-      }
-    }
-    EXPECT_GT(hidden, 136 * 4);
-  }
-
   p().set("Style", 15.0f);
   const float T = thickness(15, 3.0f);
   const auto vignette = p().lightAndOcclusion();
+  int rows = 0;
   for (int y = 0; y < 60; ++y) {
     const float b = (float(y) + 0.5f) / T;
     // The mesh reaches 2 thicknesses inward and fades from 1.5 on: compare before that.
     if (b < 0.75f / T || b > 1.45f) continue;
     const float expected = 0.95f * (1.0f - fx::test::cpu::smoothstep(0.0f, 1.0f, std::min(b / 1.6f, 1.0f)));
     for (int x = 60; x < 196; ++x) ASSERT_NEAR(vignette.occ(x, y), expected, 2e-3f) << x << "," << y;
+    ++rows;
   }
+  EXPECT_GE(rows, 15);
 }
 
 // Laser Pulse: every pulse head has its tail on the side of smaller u, that is to the left on the
