@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/paths.h"
+#include "tests/tools/tool_runner.h"
+#include "tools/png_io.h"
+
+namespace {
+
+using fx::test::runRenderTool;
+using fx::test::ScratchFolder;
+using fx::tools::Image;
+
+Image readOutput(const std::filesystem::path& path) {
+  std::string error;
+  std::optional<Image> image = fx::tools::readPng(path.string(), &error);
+  EXPECT_TRUE(image.has_value()) << error;
+  return image.value_or(Image());
+}
+
+int brightness(const Image& image, int x, int y) {
+  const std::uint8_t* p = image.pixel(x, y);
+  return p[0] + p[1] + p[2];
+}
+
+TEST(RenderTool, ListsTheThirtyParametersAsAHostReadsThem) {
+  ScratchFolder folder("tool-list");
+  const fx::test::ToolRun run = runRenderTool({"--list"}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::regex parameterLine(R"(^\d+  ")");
+  int lines = 0;
+  std::istringstream text(run.out);
+  for (std::string line; std::getline(text, line);) lines += std::regex_search(line, parameterLine) ? 1 : 0;
+  EXPECT_EQ(lines, 30) << run.out;
+  EXPECT_NE(run.out.find("0 \"Fire Edge\""), std::string::npos);
+  EXPECT_NE(run.out.find("\"Only Slices\"  text"), std::string::npos);
+  EXPECT_TRUE(folder.fileNames().empty());
+}
+
+// Over black a frame border lights the edges of the picture and leaves its middle black.
+TEST(RenderTool, WritesAPngOfTheAskedSizeWithTheBorderDrawn) {
+  ScratchFolder folder("tool-png");
+  const fx::test::ToolRun run = runRenderTool(
+      {"-o", "frame.png", "--size", "256x144", "--set", "Layout=Full Frame", "--set", "Output=Over Black",
+       "--set", "Style=Red Neon"},
+      folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Image image = readOutput(folder.path() / "frame.png");
+  ASSERT_EQ(image.width, 256);
+  ASSERT_EQ(image.height, 144);
+  EXPECT_LT(brightness(image, 128, 72), 30);
+  int brightestEdge = 0;
+  for (int x = 0; x < 256; ++x) {
+    for (int y = 0; y < 12; ++y) brightestEdge = std::max(brightestEdge, brightness(image, x, y));
+  }
+  EXPECT_GT(brightestEdge, 200);
+}
+
+TEST(RenderTool, AnOptionLabelAndItsNumberSelectTheSameStyle) {
+  ScratchFolder folder("tool-same");
+  const std::vector<std::string> common = {"--size", "128x72", "--set", "Layout=Grid", "--set", "Output=Over Black"};
+  auto render = [&](const std::string& name, const std::string& style) {
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"-o", name, "--set", "style=" + style});
+    const fx::test::ToolRun run = runRenderTool(args, folder.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return readOutput(folder.path() / name).rgba;
+  };
+  const std::vector<std::uint8_t> byLabel = render("label.png", "fire edge");
+  const std::vector<std::uint8_t> byNumber = render("number.png", "0");
+  const std::vector<std::uint8_t> other = render("other.png", "Aqua");
+  ASSERT_FALSE(byLabel.empty());
+  EXPECT_EQ(byLabel, byNumber);
+  EXPECT_NE(byLabel, other);
+}
+
+TEST(RenderTool, ATwoFramePngSequenceGivesTwoFiles) {
+  ScratchFolder folder("tool-sequence");
+  const fx::test::ToolRun run =
+      runRenderTool({"-o", "seq.png", "--frames", "2", "--size", "64x36", "--set", "Layout=Grid"}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"seq_0001.png", "seq_0002.png"}));
+  EXPECT_EQ(readOutput(folder.path() / "seq_0002.png").width, 64);
+}
+
+TEST(RenderTool, EncodesAVideoThroughFfmpeg) {
+  ScratchFolder folder("tool-video");
+  const fx::test::ToolRun run = runRenderTool(
+      {"-o", "clip.mp4", "--frames", "4", "--size", "64x36", "--set", "Layout=Grid", "--set", "Mode=Chase"},
+      folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::ifstream file(folder.path() / "clip.mp4", std::ios::binary);
+  char header[8] = {};
+  file.read(header, sizeof header);
+  EXPECT_EQ(std::string(header + 4, 4), "ftyp");
+}
+
+TEST(RenderTool, TheContactSheetHasACellForEveryStyle) {
+  ScratchFolder folder("tool-sheet");
+  const fx::test::ToolRun run =
+      runRenderTool({"--contact-sheet", "-o", "sheet.png", "--size", "96x54", "--set", "Layout=Grid"}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Image sheet = readOutput(folder.path() / "sheet.png");
+  // Six cells of 96 to a row with 10-pixel gaps, six rows for 33 styles with a label line each.
+  EXPECT_EQ(sheet.width, 10 + 6 * (96 + 10));
+  EXPECT_GT(sheet.height, 6 * (54 + 10 + 12));
+}
+
+struct ErrorCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+// Every bad request exits non-zero, says what was wrong and writes nothing.
+TEST(RenderTool, BadRequestsFailWithAMessageAndWriteNothing) {
+  ScratchFolder folder("tool-errors");
+  ScratchFolder inputs("tool-error-inputs");
+  std::ofstream(inputs.path() / "notes.png") << "not a picture\n";
+  const std::string notPng = (inputs.path() / "notes.png").string();
+  const ErrorCase cases[] = {
+      {"unknown parameter", {"--set", "Sped=2"}, "unknown parameter \"Sped\"; the parameters are \"Style\""},
+      {"unknown option", {"--set", "Style=Fire Egde"}, "unknown option \"Fire Egde\" for Style; the options are \"Fire Edge\""},
+      {"option number outside", {"--set", "Style=33"}, "unknown option \"33\""},
+      {"fraction for an integer", {"--set", "Columns=2.5"}, "Columns takes a whole number from 1 to 32"},
+      {"integer outside the range", {"--set", "Columns=40"}, "Columns takes a number from 1 to 32"},
+      {"text for a number", {"--set", "Speed=fast"}, "Speed takes a number from 0 to 5"},
+      {"no value", {"--set", "Speed"}, "--set needs Name=Value"},
+      {"missing input", {"--input", "absent.png"}, "cannot read absent.png: No such file"},
+      {"input that is not a PNG", {"--input", notPng}, "not a PNG file"},
+      {"output folder missing", {"-o", "missing/frame.png"}, "does not exist"},
+      {"unknown output type", {"-o", "frame.jpg"}, "must end in .png, .mp4 or .gif"},
+      {"bad size", {"--size", "12x8000"}, "--size takes WIDTHxHEIGHT"},
+      {"missing library", {"--plugin", "/nonexistent/KorvaRimflare.so"}, "cannot load plugin"},
+      {"library without plugMain", {"--plugin", "libm.so.6"}, "no plugMain"},
+  };
+  for (const ErrorCase& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    if (std::find(arguments.begin(), arguments.end(), "-o") == arguments.end()) {
+      arguments.insert(arguments.end(), {"-o", "frame.png"});
+    }
+    const fx::test::ToolRun run = runRenderTool(arguments, folder.path());
+    EXPECT_NE(run.exitCode, 0) << c.what;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_TRUE(folder.fileNames().empty()) << c.what;
+  }
+}
+
+// The example setup of the repository, found through --home, puts its slices where the setup says:
+// the full frame lights the picture's left edge, the example's slices all keep clear of it.
+TEST(RenderTool, HomeFolderLeadsTheSliceSourceToTheExampleSetup) {
+  ScratchFolder folder("tool-home");
+  const std::string home = fx::test::sourceDir() + "/examples/home";
+  auto leftEdge = [&](const std::string& name, const std::string& layout) {
+    const fx::test::ToolRun run =
+        runRenderTool({"--home", home, "-o", name, "--size", "192x108", "--set", "Layout=" + layout, "--set",
+                       "Output=Over Black", "--set", "Style=Red Neon"},
+                      folder.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const Image image = readOutput(folder.path() / name);
+    int brightest = 0;
+    for (int y = 40; y < 68 && image.height == 108; ++y) brightest = std::max(brightest, brightness(image, 0, y));
+    return brightest;
+  };
+  EXPECT_GT(leftEdge("full.png", "Full Frame"), 150);
+  EXPECT_LT(leftEdge("advanced.png", "Advanced Output"), 40);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fx::test {
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs rimflare-render with the arguments in the given working folder, as a user would from a shell.
+ToolRun runRenderTool(const std::vector<std::string>& arguments, const std::filesystem::path& workFolder);
+
+// A fresh empty folder under the system's temporary folder, removed by the destructor.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& name);
+  ~ScratchFolder();
+  const std::filesystem::path& path() const { return path_; }
+  std::vector<std::string> fileNames() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace fx::test
