@@ -51,17 +51,27 @@ class Styles11To32Reference : public fx::test::StyleStripTest {
 // changes whole rows or most of the strip, so the test asks for nine pixels in ten to agree within
 // 0.2 %, nearly all within 1 %, and for no row to carry more than a few such patches.
 TEST_F(Styles11To32Reference, EveryStyleMatchesItsCpuForm) {
+  struct Variant {
+    float dir;
+    float halfEdge;
+    bool cornerStylesOnly;
+  };
+  // Short edges in both directions; for the corner styles also a long edge, where the Ribbons are
+  // 9 thicknesses long instead of 42 % of the half edge.
+  const Variant variants[] = {{1.0f, 200.0f, false}, {-1.0f, 200.0f, false}, {1.0f, 1000.0f, true}};
   for (int style = 11; style <= 32; ++style) {
-    for (float dir : {1.0f, -1.0f}) {
-      SCOPED_TRACE("style " + std::to_string(style) + " dir " + std::to_string(dir));
+    for (const Variant& variant : variants) {
+      if (variant.cornerStylesOnly && (style < 19 || style > 21)) continue;
+      SCOPED_TRACE("style " + std::to_string(style) + " dir " + std::to_string(variant.dir) + " half edge " +
+                   std::to_string(variant.halfEdge));
       Scene s;
       s.style = style;
       s.time = 1.37f;
-      s.dir = dir;
+      s.dir = variant.dir;
       s.rnd = 0.61f;
       // Through a corner and a quarter point, clear of the path's seam window.
       s.pathLength = 2000.0f;
-      s.halfEdge = 200.0f;
+      s.halfEdge = variant.halfEdge;
       s.stops = {{0.0f, 40.0f, -150.0f}, {float(kW), 1064.0f, 106.0f}};
       Frame f = render(s);
       int off = 0;
