@@ -1,6 +1,7 @@
 // Styles 11 to 32 drawn by the real style program on a straight strip of border (see
 // styles_11_32_strip.h): the properties that catch transcription faults (time dependence, which
-// side a tail lies on, mirror symmetry, occlusion profiles) and CPU values of the noise-free styles.
+// side a tail lies on, mirror symmetry, occlusion profiles, the dispatcher's shared functions and
+// fallback). The pixel values of every style are compared with the CPU in the reference test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/styles/styles_11_32_cpu_styles.h"
 #include "tests/styles/styles_11_32_strip.h"
 
 namespace {
 
+namespace cpu = fx::test::cpu;
 using fx::test::Frame;
 using fx::test::kH;
 using fx::test::kW;
@@ -21,27 +24,8 @@ using fx::test::maxDifference;
 using fx::test::Scene;
 using fx::test::Stop;
 
-// --- CPU forms of the shared building blocks, written from their definitions ---
-
-float smoothstepf(float e0, float e1, float x) {
-  float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
-float coverf(float b, float a0, float a1, float aa) {
-  return smoothstepf(a0 - aa, a0 + aa, b) * (1.0f - smoothstepf(a1 - aa, a1 + aa, b));
-}
-float lineAtf(float b, float pos, float hw, float aa) {
-  return 1.0f - smoothstepf(hw - aa, hw + aa, std::fabs(b - pos));
-}
-float glowf(float d, float r) { return std::exp(-std::max(d, 0.0f) / std::max(r, 0.001f)); }
-float distBf(float b, float b0, float b1, float T) { return std::fabs(b - std::clamp(b, b0, b1)) * T; }
-float wrapDf(float x, float P) {
-  float y = x + 0.5f * P;
-  return y - P * std::floor(y / P) - 0.5f * P;
-}
-float fractf(float x) { return x - std::floor(x); }
 float frameOcclusion(float b, float aa, float soft) {
-  return coverf(b, 0.0f, 1.0f, aa) * (1.0f - smoothstepf(1.0f - soft, 1.0f + 0.6f * soft, b));
+  return cpu::cover(b, 0.0f, 1.0f, aa) * (1.0f - cpu::smoothstep(1.0f - soft, 1.0f + 0.6f * soft, b));
 }
 
 class Styles11To32Strip : public fx::test::StyleStripTest {};
@@ -57,13 +41,13 @@ TEST_F(Styles11To32Strip, OcclusionFollowsEachStylesBandProfile) {
     Profile profile;
   };
   const Case cases[] = {
-      {11, [](float b, float aa) { return 0.9f * coverf(b, 0.0f, 0.3f, aa); }},
-      {12, [](float b, float aa) { return coverf(b, 0.0f, 1.0f, aa); }},
-      {13, [](float b, float aa) { return 0.8f * coverf(b, 0.0f, 0.3f, aa); }},
+      {11, [](float b, float aa) { return 0.9f * cpu::cover(b, 0.0f, 0.3f, aa); }},
+      {12, [](float b, float aa) { return cpu::cover(b, 0.0f, 1.0f, aa); }},
+      {13, [](float b, float aa) { return 0.8f * cpu::cover(b, 0.0f, 0.3f, aa); }},
       {14, frame(0.35f)},
       {15, [](float b, float aa) {
          float tv = std::clamp(b / 1.6f, 0.0f, 1.0f);
-         return 0.95f * (1.0f - smoothstepf(0.0f, 1.0f, tv)) * smoothstepf(-aa, aa, b);
+         return 0.95f * (1.0f - cpu::smoothstep(0.0f, 1.0f, tv)) * cpu::smoothstep(-aa, aa, b);
        }},
       {16, frame(0.35f)},
       {17, frame(0.3f)},
@@ -75,10 +59,10 @@ TEST_F(Styles11To32Strip, OcclusionFollowsEachStylesBandProfile) {
       {26, frame(0.35f)},
       {27, frame(0.4f)},
       {28, frame(0.35f)},
-      {29, [](float b, float aa) { return 0.9f * coverf(b, 0.0f, 0.35f, aa); }},
-      {30, [](float b, float aa) { return 0.6f * lineAtf(b, 0.35f, 0.3f, aa); }},
+      {29, [](float b, float aa) { return 0.9f * cpu::cover(b, 0.0f, 0.35f, aa); }},
+      {30, [](float b, float aa) { return 0.6f * cpu::lineAt(b, 0.35f, 0.3f, aa); }},
       {32, [](float b, float aa) {
-         return 0.6f * (lineAtf(b, 0.15f, 0.045f, aa) + lineAtf(b, 0.85f, 0.045f, aa));
+         return 0.6f * (cpu::lineAt(b, 0.15f, 0.045f, aa) + cpu::lineAt(b, 0.85f, 0.045f, aa));
        }},
   };
   for (const Case& c : cases) {
@@ -203,7 +187,7 @@ TEST_F(Styles11To32Strip, LaserPulseTailsLieOnTheSmallerUSideInBothDirections) {
       Frame f = render(s);
       float head = -1.0f;
       for (int i = 0; i < 4; ++i) {
-        float pos = fractf(0.18f * time * dir + 0.25f * float(i)) * s.pathLength;
+        float pos = cpu::fract(0.18f * time * dir + 0.25f * float(i)) * s.pathLength;
         if (pos >= 256.0f && pos < 768.0f) head = pos;
       }
       ASSERT_GE(head, 0.0f);
@@ -255,101 +239,6 @@ TEST_F(Styles11To32Strip, CornerDecorationsMirrorAboutCornersAndEdgeMiddles) {
         }
       }
       EXPECT_GT(lit, 0.5f);
-      EXPECT_LT(worst, 2e-3f);
-    }
-  }
-}
-
-// The styles without noise, computed here from their definitions and compared pixel by pixel.
-TEST_F(Styles11To32Strip, NoiseFreeStylesMatchValuesComputedOnTheCpu) {
-  using Rgb = std::array<float, 3>;
-  using Style = std::function<Rgb(const Scene&, float u, float b, float aa)>;
-  auto mix3 = [](const Rgb& a, const Rgb& c, float k) {
-    return Rgb{a[0] + (c[0] - a[0]) * k, a[1] + (c[1] - a[1]) * k, a[2] + (c[2] - a[2]) * k};
-  };
-  auto sum = [](std::initializer_list<std::pair<float, Rgb>> terms) {
-    Rgb out{0.0f, 0.0f, 0.0f};
-    for (const auto& [k, c] : terms) {
-      for (int i = 0; i < 3; ++i) out[size_t(i)] += k * c[size_t(i)];
-    }
-    return out;
-  };
-  struct Case {
-    int style;
-    Style rgb;
-  };
-  const Case cases[] = {
-      {13,
-       [&](const Scene& s, float, float b, float aa) {
-         float m = coverf(b, 0.0f, 0.3f, aa);
-         float g = glowf(distBf(b, 0.0f, 0.3f, s.thickness), 1.6f * s.thickness);
-         float pulse = 0.85f + 0.15f * std::sin(2.0f * s.time + 6.0f * s.rnd);
-         return sum({{0.9f * m, s.colorA}, {0.35f * lineAtf(b, 0.15f, 0.04f, aa), s.colorB}, {0.7f * g * pulse, s.colorA}});
-       }},
-      {15,
-       [&](const Scene& s, float, float b, float aa) {
-         float tv = std::clamp(b / 1.6f, 0.0f, 1.0f);
-         float cov = (1.0f - smoothstepf(0.0f, 1.0f, tv)) * smoothstepf(-aa, aa, b);
-         Rgb col = mix3(s.colorB, s.colorA, smoothstepf(0.0f, 0.25f, tv));
-         return sum({{cov, col}, {0.6f * lineAtf(b, 0.02f, 0.02f, aa), s.colorB}});
-       }},
-      {29,
-       [&](const Scene& s, float, float b, float aa) {
-         float T = s.thickness;
-         float inner = b >= 0.35f ? glowf((b - 0.35f) * T, 4.5f * T) : 0.0f;
-         float outer = b <= 0.0f ? glowf(-b * T, 2.0f * T) : 0.0f;
-         return sum({{1.1f * coverf(b, 0.0f, 0.35f, aa), s.colorA},
-                     {0.9f * lineAtf(b, 0.12f, 0.08f, aa), s.colorB},
-                     {0.75f * inner + 0.6f * outer, s.colorA}});
-       }},
-      {30,
-       [&](const Scene& s, float u, float b, float aa) {
-         float h = fractf(u / s.pathLength - 0.15f * s.time * s.dir);
-         Rgb col;
-         const float offsets[3] = {1.0f, 2.0f / 3.0f, 1.0f / 3.0f};
-         for (int i = 0; i < 3; ++i) {
-           float k = std::fabs(fractf(h + offsets[i]) * 6.0f - 3.0f);
-           col[size_t(i)] = 1.0f + (std::clamp(k - 1.0f, 0.0f, 1.0f) - 1.0f) * 0.85f;
-         }
-         float g = glowf(distBf(b, 0.05f, 0.65f, s.thickness), s.thickness);
-         return sum({{0.8f * lineAtf(b, 0.35f, 0.3f, aa) + 0.55f * g, col},
-                     {0.45f * lineAtf(b, 0.35f, 0.09f, aa), Rgb{1.0f, 1.0f, 1.0f}}});
-       }},
-      {32,
-       [&](const Scene& s, float u, float b, float aa) {
-         float T = s.thickness;
-         float lines = lineAtf(b, 0.15f, 0.045f, aa) + lineAtf(b, 0.85f, 0.045f, aa);
-         float pulses = 0.0f;
-         for (int i = 0; i < 4; ++i) {
-           float pos = fractf(0.18f * s.time * s.dir + 0.25f * float(i) + s.rnd) * s.pathLength;
-           float du = wrapDf(u - pos, s.pathLength);
-           float tail = (du >= -40.0f * T && du <= 0.0f) ? std::exp(-std::max(-du, 0.0f) / (12.0f * T)) : 0.0f;
-           pulses += tail + std::exp(-std::fabs(du) / (0.8f * T));
-         }
-         float g = glowf(distBf(b, 0.1f, 0.9f, T), 0.6f * T);
-         return sum({{lines * (0.35f + pulses), s.colorA}, {0.4f * lines * pulses, s.colorB}, {0.3f * g * (0.5f + pulses), s.colorA}});
-       }},
-  };
-  for (const Case& c : cases) {
-    for (float dir : {1.0f, -1.0f}) {
-      SCOPED_TRACE("style " + std::to_string(c.style) + " dir " + std::to_string(dir));
-      Scene s;
-      s.style = c.style;
-      s.time = 2.6f;
-      s.dir = dir;
-      // Keep clear of the seam window at the end of the path, which this comparison leaves out.
-      s.pathLength = 1500.0f;
-      Frame f = render(s);
-      float worst = 0.0f;
-      for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-          Rgb expected = c.rgb(s, uAt(s, x), bAt(s, y), aaOf(s));
-          for (int ch = 0; ch < 3; ++ch) {
-            float e = std::max(expected[size_t(ch)], 0.0f);
-            worst = std::max(worst, std::fabs(f.channel(x, y, ch) - e) / std::max(1.0f, e));
-          }
-        }
-      }
       EXPECT_LT(worst, 2e-3f);
     }
   }
