@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -91,7 +92,8 @@ void printParameterList(const std::vector<fx::host::ParameterInfo>& parameters) 
 
 class Progress {
  public:
-  Progress(int total, bool enabled) : total_(total), enabled_(enabled && total > 1) {}
+  // Drawn only on a terminal: redirected output would fill up with carriage returns.
+  Progress(int total, bool enabled) : total_(total), enabled_(enabled && total > 1 && ::isatty(STDERR_FILENO)) {}
   void update(int done) const {
     if (!enabled_) return;
     const int width = 30;
@@ -154,6 +156,15 @@ int renderFrames(RenderSession& session, const Options& options, const OutputPla
     progress.update(i + 1);
   }
   if (!sink->finish(&error)) return fail(error);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!options.quiet && options.frames > 1 && took > 1.2 * options.frames / options.fps) {
+    // Time-based motion follows the wall clock inside the plugin, as it would in a live host.
+    std::fprintf(stderr,
+                 "note: a frame took %.0f ms on average, more than the %.0f ms of the frame rate; the plugin "
+                 "animates on the wall clock, so time-based motion runs faster in the output (beat-based "
+                 "modes follow --bpm exactly)\n",
+                 1000.0 * took / options.frames, 1000.0 / options.fps);
+  }
   if (!options.quiet) {
     std::cerr << "wrote " << (plan.kind == OutputKind::PngSequence ? plan.framePath(0) + " ..." : plan.path) << "\n";
   }
