@@ -191,11 +191,12 @@ TEST(SliceSourceWorker, ManyClientsOnManyThreadsReadWhileFilesChange) {
   EXPECT_EQ(source.users(), 0);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVA_ASAN 1
+// The address and thread sanitizers reserve huge shadow memory, so no address-space limit fits them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KORVA_SHADOW_MEMORY 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVA_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KORVA_SHADOW_MEMORY 1
 #endif
 #endif
 
@@ -203,8 +204,8 @@ TEST(SliceSourceWorker, ManyClientsOnManyThreadsReadWhileFilesChange) {
 // next subscription tries again. A real refusal: the address space is limited so that no thread
 // stack fits.
 TEST(SliceSourceWorkerDeathTest, AThreadThatCannotStartIsRolledBackAndRetried) {
-#if defined(KORVA_ASAN)
-  GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
+#if defined(KORVA_SHADOW_MEMORY)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   test::TempFolder docs;
