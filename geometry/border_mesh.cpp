@@ -1,6 +1,7 @@
 #include "geometry/border_mesh.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace fx {
 namespace {
@@ -31,26 +32,25 @@ void makeVertices(const PathPoint& p, const BandParams& band, float cd, float hl
   out[2].v = -band.innerExtent;
 }
 
-void pushVertex(const BorderVertex& v, std::vector<float>& mesh) {
-  const float floats[kBorderVertexFloats] = {v.pos[0],    v.pos[1],         v.u,
-                                             v.v,         v.normal[0],      v.normal[1],
-                                             v.cornerDistance, v.halfSide, v.slice};
-  mesh.insert(mesh.end(), floats, floats + kBorderVertexFloats);
+// Writes into space the caller has already made in the mesh: growing the vector vertex by vertex
+// was the larger part of a rebuild.
+float* writeVertex(const BorderVertex& v, float* out) {
+  std::memcpy(out, &v, sizeof(BorderVertex));
+  return out + kBorderVertexFloats;
 }
 
-void pushTriangle(const BorderVertex& a, const BorderVertex& b, const BorderVertex& c,
-                  std::vector<float>& mesh) {
+float* writeTriangle(const BorderVertex& a, const BorderVertex& b, const BorderVertex& c, float* out) {
   const float bx = b.pos[0] - a.pos[0];
   const float by = b.pos[1] - a.pos[1];
   const float cx = c.pos[0] - a.pos[0];
   const float cy = c.pos[1] - a.pos[1];
   // Negated so that a triangle with NaN corners is dropped too.
   if (!(std::fabs(bx * cy - by * cx) >= kMinTwiceArea)) {
-    return;
+    return out;
   }
-  pushVertex(a, mesh);
-  pushVertex(b, mesh);
-  pushVertex(c, mesh);
+  out = writeVertex(a, out);
+  out = writeVertex(b, out);
+  return writeVertex(c, out);
 }
 
 void setCornerDistance(BorderVertex v[3], float cd) {
@@ -60,8 +60,8 @@ void setCornerDistance(BorderVertex v[3], float cd) {
 }
 
 // The quad strip between path points r and r + 1: outer half, then inner half.
-void appendSegment(const PathPoint& pr, const PathPoint& pn, const BorderVertex* storedR,
-                   const BorderVertex* storedN, std::vector<float>& mesh) {
+float* appendSegment(const PathPoint& pr, const PathPoint& pn, const BorderVertex* storedR,
+                     const BorderVertex* storedN, float* out) {
   BorderVertex r[3] = {storedR[0], storedR[1], storedR[2]};
   BorderVertex n[3] = {storedN[0], storedN[1], storedN[2]};
   // Keeps aCD linear along the segments that touch a corner instead of jumping at the midpoint.
@@ -77,10 +77,10 @@ void appendSegment(const PathPoint& pr, const PathPoint& pn, const BorderVertex*
   const BorderVertex& cN = n[0];
   const BorderVertex& oN = n[1];
   const BorderVertex& iN = n[2];
-  pushTriangle(cR, oR, oN, mesh);
-  pushTriangle(cR, oN, cN, mesh);
-  pushTriangle(cR, cN, iN, mesh);
-  pushTriangle(cR, iN, iR, mesh);
+  out = writeTriangle(cR, oR, oN, out);
+  out = writeTriangle(cR, oN, cN, out);
+  out = writeTriangle(cR, cN, iN, out);
+  return writeTriangle(cR, iN, iR, out);
 }
 
 }  // namespace
@@ -96,13 +96,22 @@ float appendBorderMesh(const Outline& contour, const BandParams& band, int slice
   const std::vector<PathPoint>& points = scratch.points;
   scratch.vertices.resize(points.size() * 3);
   for (size_t k = 0; k < points.size(); ++k) {
-    const float cd = cornerDistance(points[k].s, pathLength, scratch.corners);
-    const float hl = halfSideLength(points[k].s, pathLength, scratch.corners);
+    const float cd = cornerDistanceSorted(points[k].s, pathLength, scratch.corners);
+    const float hl = halfSideLengthSorted(points[k].s, pathLength, scratch.corners);
     makeVertices(points[k], band, cd, hl, slice, &scratch.vertices[k * 3]);
   }
-  for (size_t k = 0; k + 1 < points.size(); ++k) {
-    appendSegment(points[k], points[k + 1], &scratch.vertices[k * 3], &scratch.vertices[(k + 1) * 3], mesh);
+  // Room for every triangle of every segment in the scratch buffer, which only ever grows; the kept
+  // triangles are then copied to the mesh at once.
+  const size_t room = (points.size() - 1) * 4 * 3 * kBorderVertexFloats;
+  if (scratch.triangles.size() < room) {
+    scratch.triangles.resize(room);
   }
+  float* const first = scratch.triangles.data();
+  float* out = first;
+  for (size_t k = 0; k + 1 < points.size(); ++k) {
+    out = appendSegment(points[k], points[k + 1], &scratch.vertices[k * 3], &scratch.vertices[(k + 1) * 3], out);
+  }
+  mesh.insert(mesh.end(), first, out);
   return pathLength;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "geometry/band_geometry.h"
@@ -23,6 +24,7 @@ struct BorderVertex {
 
 inline constexpr size_t kBorderVertexFloats = 9;
 static_assert(sizeof(BorderVertex) == kBorderVertexFloats * sizeof(float));
+static_assert(std::is_trivially_copyable_v<BorderVertex> && std::is_standard_layout_v<BorderVertex>);
 
 // Working buffers of appendBorderMesh, kept between calls so that a rebuild does not allocate per
 // contour.
@@ -30,6 +32,7 @@ struct BorderMeshScratch {
   std::vector<PathPoint> points;
   std::vector<float> corners;
   std::vector<BorderVertex> vertices;  // three per path point: centre, outer, inner
+  std::vector<float> triangles;        // the contour's triangles before they join the mesh
 };
 
 // Appends the triangles (independent, three vertices each) of one contour's band to `mesh`, nine

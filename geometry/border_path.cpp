@@ -197,4 +197,110 @@ float halfSideLength(float s, float pathLength, const std::vector<float>& corner
   return std::max((next - previous) / 2.0f, 1.0f);
 }
 
+namespace {
+
+// Candidates of one family: every corner shifted by one of -P, 0, +P. Shifting keeps the order,
+// so within a family |s - c| falls and then rises with the corner position (also in float
+// arithmetic, whose rounding is monotonic).
+struct CandidateFamily {
+  const std::vector<float>& corners;
+  float shift;
+  float at(size_t i) const { return shift == 0.0f ? corners[i] : corners[i] + shift; }
+  size_t firstNotBelow(float s) const {
+    size_t lo = 0;
+    size_t hi = corners.size();
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (at(mid) < s) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo;
+  }
+};
+
+struct Nearest {
+  size_t index = 0;
+  bool found = false;
+};
+
+// Smallest index whose candidate is exactly `best` away from s, if any.
+Nearest firstAtDistance(const CandidateFamily& family, float s, float best, size_t split) {
+  if (split > 0 && std::fabs(s - family.at(split - 1)) == best) {
+    // Below s the distance only falls with the index: find where it first reaches `best`.
+    size_t lo = 0;
+    size_t hi = split - 1;
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (std::fabs(s - family.at(mid)) <= best) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return {lo, true};
+  }
+  if (split < family.corners.size() && std::fabs(s - family.at(split)) == best) {
+    return {split, true};
+  }
+  return {};
+}
+
+}  // namespace
+
+float cornerDistanceSorted(float s, float pathLength, const std::vector<float>& corners) {
+  if (corners.empty()) {
+    return kNoCornerDistance;
+  }
+  const CandidateFamily families[3] = {{corners, -pathLength}, {corners, 0.0f}, {corners, pathLength}};
+  // The definition keeps the first candidate, in corner order and then family order, among those
+  // with the smallest distance: find that distance, then the first candidate at it.
+  size_t splits[3];
+  float best = 1e30f;
+  for (int f = 0; f < 3; ++f) {
+    splits[f] = families[f].firstNotBelow(s);
+    if (splits[f] > 0) {
+      best = std::min(best, std::fabs(s - families[f].at(splits[f] - 1)));
+    }
+    if (splits[f] < corners.size()) {
+      best = std::min(best, std::fabs(s - families[f].at(splits[f])));
+    }
+  }
+  if (!(best < 1e30f) || !std::isfinite(s) || !std::isfinite(pathLength)) {
+    return cornerDistance(s, pathLength, corners);
+  }
+  int bestFamily = -1;
+  size_t bestIndex = 0;
+  for (int f = 0; f < 3; ++f) {
+    const Nearest n = firstAtDistance(families[f], s, best, splits[f]);
+    if (n.found && (bestFamily < 0 || n.index < bestIndex)) {
+      bestFamily = f;
+      bestIndex = n.index;
+    }
+  }
+  return s - families[bestFamily].at(bestIndex);
+}
+
+float halfSideLengthSorted(float s, float pathLength, const std::vector<float>& corners) {
+  if (corners.size() < 2) {
+    return pathLength / 2.0f;
+  }
+  if (!std::isfinite(s) || !std::isfinite(pathLength)) {
+    return halfSideLength(s, pathLength, corners);
+  }
+  float next = corners.front() + pathLength;
+  float previous = corners.back() - pathLength;
+  // Corners at or before s are those before the first corner beyond s.
+  const auto beyond = std::upper_bound(corners.begin(), corners.end(), s);
+  if (beyond != corners.begin()) {
+    previous = std::max(previous, *(beyond - 1));
+  }
+  if (beyond != corners.end()) {
+    next = std::min(next, *beyond);
+  }
+  return std::max((next - previous) / 2.0f, 1.0f);
+}
+
 }  // namespace fx

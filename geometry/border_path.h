@@ -41,4 +41,10 @@ float cornerDistance(float s, float pathLength, const std::vector<float>& corner
 // pathLength / 2 with fewer than two corners.
 float halfSideLength(float s, float pathLength, const std::vector<float>& corners);
 
+// The same two measures, for corner lists in ascending order as buildBorderPath makes them: a
+// binary search instead of a walk over every corner, with identical results. The mesh asks for
+// them at every path point, and a traced Advanced Output mask can have hundreds of corners.
+float cornerDistanceSorted(float s, float pathLength, const std::vector<float>& corners);
+float halfSideLengthSorted(float s, float pathLength, const std::vector<float>& corners);
+
 }  // namespace fx

@@ -262,3 +262,62 @@ TEST(CornerMeasures, CloseCornersGiveAtLeastOne) {
 
 }  // namespace
 }  // namespace fx
+
+namespace fx {
+namespace {
+
+// The binary-search measures used for the mesh must give bit-identical results to the plain
+// definition, ties (equal distances to two corners, or across the path's wrap) included.
+TEST(CornerMeasures, SortedLookupMatchesTheDefinition) {
+  uint32_t seed = 12345u;
+  const auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  size_t compared = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const size_t count = 1 + next() % 24;
+    std::vector<float> corners;
+    // Small integers make equal distances frequent; fractions test the general case.
+    const bool integral = trial % 2 == 0;
+    float position = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+      position += integral ? static_cast<float>(next() % 6) : static_cast<float>(next() % 100000) / 997.0f;
+      corners.push_back(position);
+    }
+    const float length = position + (integral ? static_cast<float>(next() % 6) : 0.37f);
+    for (int k = 0; k <= 80; ++k) {
+      const float s = length * static_cast<float>(k) / 80.0f;
+      for (float at : {s, std::floor(s), std::nextafter(s, 0.0f)}) {
+        const float expectedCd = cornerDistance(at, length, corners);
+        const float expectedHl = halfSideLength(at, length, corners);
+        ASSERT_EQ(cornerDistanceSorted(at, length, corners), expectedCd)
+            << "s " << at << " length " << length << " corners " << corners.size();
+        ASSERT_EQ(halfSideLengthSorted(at, length, corners), expectedHl);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 0u);
+}
+
+TEST(CornerMeasures, SortedLookupOnRealPaths) {
+  // A traced ellipse-like mask: many gentle corners.
+  Outline polygon;
+  for (int i = 0; i < 90; ++i) {
+    const float a = 6.2831855f * static_cast<float>(i) / 90.0f;
+    polygon.push_back({300.0f + 200.0f * std::cos(a), 200.0f + 120.0f * std::sin(a)});
+  }
+  std::vector<PathPoint> points;
+  std::vector<float> corners;
+  const float length = buildBorderPath(polygon, 6.0f, 10.0f, 5.0f, points, corners);
+  ASSERT_GT(length, 0.0f);
+  ASSERT_EQ(corners.size(), 90u);
+  for (const PathPoint& p : points) {
+    ASSERT_EQ(cornerDistanceSorted(p.s, length, corners), cornerDistance(p.s, length, corners));
+    ASSERT_EQ(halfSideLengthSorted(p.s, length, corners), halfSideLength(p.s, length, corners));
+  }
+}
+
+}  // namespace
+}  // namespace fx
