@@ -45,19 +45,23 @@ std::vector<SetupPtr> SliceSource::published() {
   return published_;
 }
 
-void SliceSource::subscribe() {
+void SliceSource::subscribe() noexcept {
   users_.fetch_add(1);
-  std::lock_guard lock(mutex_);
-  if (!started_) {
-    started_ = true;
-    pinModule();
-    startWorker();
+  try {
+    std::lock_guard lock(mutex_);
+    if (!started_) {
+      started_ = true;
+      pinModule();
+      startWorker();
+    }
+    scanRequested_ = true;
+    wake_.notify_all();
+  } catch (...) {
+    // Only a failing mutex could get here; the client then simply has no setups.
   }
-  scanRequested_ = true;
-  wake_.notify_all();
 }
 
-void SliceSource::startWorker() {
+void SliceSource::startWorker() noexcept {
   try {
     std::thread([this] { run(); }).detach();
   } catch (...) {
@@ -67,7 +71,7 @@ void SliceSource::startWorker() {
   }
 }
 
-void SliceSource::unsubscribe() { users_.fetch_sub(1); }
+void SliceSource::unsubscribe() noexcept { users_.fetch_sub(1); }
 
 bool SliceSource::tryChoose(int32_t width, int32_t height, SetupPtr& choice) {
   std::unique_lock lock(mutex_, std::try_to_lock);

@@ -51,13 +51,14 @@ class SliceSource {
  private:
   friend class SliceClient;
 
-  void subscribe();
-  void unsubscribe();
+  // Never throw: they run inside the host's GL initialise and release.
+  void subscribe() noexcept;
+  void unsubscribe() noexcept;
   // Chooses under a try-lock; false when the mutex was busy.
   bool tryChoose(int32_t width, int32_t height, SetupPtr& choice);
   void run();
   void scan();
-  void startWorker();
+  void startWorker() noexcept;
 
   Options options_;
   std::mutex mutex_;
