@@ -290,6 +290,27 @@ TEST(ParseSetup, DeepNestingStopsReadingWithoutError) {
   EXPECT_TRUE(deeper->slices.empty());
 }
 
+// Worst case for removing straight passes: every point but the corners lies on a straight edge.
+// Removing them one restart at a time would take hours; the result must be the four corners.
+TEST(ParseSetup, AQuarterMillionPointsOnStraightEdgesReduceToTheCorners) {
+  std::string contour;
+  const int perEdge = 62500;
+  for (int edge = 0; edge < 4; ++edge) {
+    for (int i = 0; i < perEdge; ++i) {
+      const double t = 1000.0 * i / perEdge;
+      const double x = edge == 0 ? t : edge == 1 ? 1000 : edge == 2 ? 1000 - t : 0;
+      const double y = edge == 0 ? 0 : edge == 1 ? t : edge == 2 ? 1000 : 1000 - t;
+      contour += "<v x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/>";
+    }
+  }
+  const auto setup = parseSetup(
+      file(screen("S", "<Polygon>" + common("big") + inputRect(square(0, 0, 10)) + "<InputContour>" + contour +
+                           "</InputContour></Polygon>")),
+      "p");
+  ASSERT_EQ(setup->slices.size(), 1u);
+  EXPECT_EQ(pointsOf(setup->slices[0].polygons[0]), (PairList{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}));
+}
+
 TEST(ParseSetup, RootScreenSetupPresetFileIsKept) {
   EXPECT_EQ(parseSetup("<?xml version=\"1.0\"?>\n<ScreenSetup name=\"ScreenSetup\" presetFile=\"2 Faces\"/>", "p")->presetFile,
             "2 Faces");
