@@ -101,8 +101,9 @@ void BM_AdvancedOutputRebuild500Polygons(benchmark::State& state) {
 }
 BENCHMARK(BM_AdvancedOutputRebuild500Polygons)->Unit(benchmark::kMicrosecond);
 
-// Per-frame slice data for 1000 slices. The argument is the mode; "Chase" and "Random" step to a
-// new period on every frame here (the worst case; at 120 bpm a step comes every 30 frames).
+// Per-frame slice data for 1000 slices, all enabled, "Center Out". Arguments: the mode, and the beats
+// per frame: 1 makes "Chase" and "Random" step to a new period on every frame (the worst case);
+// 0.0333 is 120 bpm at 60 frames per second, a step every 30 frames ("1 Beat").
 void BM_ComputeSliceData1000(benchmark::State& state) {
   Rebuild rebuild;
   rebuild.run(fx::kLayoutGrid, nullptr, 40, 25, roundBand());
@@ -112,25 +113,28 @@ void BM_ComputeSliceData1000(benchmark::State& state) {
   std::vector<float> texels;
   fx::AnimationInputs inputs;
   inputs.mode = static_cast<int>(state.range(0));
+  const double beatsPerFrame = state.range(1) == 1 ? 1.0 : 2.0 / 60.0;
   inputs.chaseOrder = fx::kChaseCenterOut;
   inputs.outputWidth = kWidth;
   inputs.outputHeight = kHeight;
   double frame = 0.0;
   for (auto _ : state) {
     inputs.elapsedSeconds = frame / 60.0;
-    inputs.beatPosition = frame;
+    inputs.beatPosition = frame * beatsPerFrame;
     computeSliceData(rebuild.outlines.size(), source, inputs, animation, texels);
     benchmark::DoNotOptimize(texels.data());
     frame += 1.0;
   }
 }
 BENCHMARK(BM_ComputeSliceData1000)
-    ->ArgName("mode")
-    ->Arg(fx::kModeAlwaysOn)
-    ->Arg(fx::kModePulse)
-    ->Arg(fx::kModeChase)
-    ->Arg(fx::kModeRandom)
-    ->Arg(fx::kModeBreathe)
+    ->ArgNames({"mode", "stepEveryFrame"})
+    ->Args({fx::kModeAlwaysOn, 0})
+    ->Args({fx::kModePulse, 0})
+    ->Args({fx::kModeBreathe, 0})
+    ->Args({fx::kModeChase, 0})
+    ->Args({fx::kModeChase, 1})
+    ->Args({fx::kModeRandom, 0})
+    ->Args({fx::kModeRandom, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // A pasted "Only Slices" text at its 1 MiB limit must not stall the frame that applies it.

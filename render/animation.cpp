@@ -132,6 +132,14 @@ void firePicks(const BeatGrid& grid, double now, const AnimationInputs& inputs, 
   }
 }
 
+// Beyond 105 decays exp(-x) is below half the smallest float (2^-150, about e^-103.97), so the
+// stored envelope is 0 either way: skip the call for slices fired long ago (or never), which are
+// most of them in a big "Chase" or "Random".
+float firedEnvelope(double now, double firedAt, float decay) {
+  const double decays = std::max(now - firedAt, 0.0) / static_cast<double>(decay);
+  return decays > 105.0 ? 0.0f : static_cast<float>(std::exp(-decays));
+}
+
 struct Envelope {
   float brightness = 1.0f;  // e
   float drawIn = 1.0f;      // w
@@ -151,7 +159,7 @@ Envelope modeEnvelope(int mode, const BeatGrid& grid, float decay, double now, d
       break;
     case kModeChase:
     case kModeRandom:
-      env.brightness = static_cast<float>(std::exp(-std::max(now - triggerTime, 0.0) / static_cast<double>(decay)));
+      env.brightness = firedEnvelope(now, triggerTime, decay);
       break;
     case kModeStrobe:
       env.brightness = p < 0.5f ? 1.0f : 0.0f;
@@ -229,6 +237,9 @@ void computeSliceData(size_t n, const SliceDataSource& source, const AnimationIn
     state.lastPeriodIndex = grid.periodIndex;
   }
   const double flash = std::exp(-std::max(now - state.flashTime, 0.0) / static_cast<double>(decay));
+  // Only "Chase" and "Random" differ from slice to slice.
+  const bool perSlice = mode == kModeChase || mode == kModeRandom;
+  const Envelope shared = modeEnvelope(perSlice ? kModeAlwaysOn : mode, grid, decay, now, kNever);
   for (size_t i = 0; i < n; ++i) {
     float* texel = &texels[4 * i];
     texel[0] = valueOr(source.pathLengths, i, 0.0f);
@@ -237,7 +248,7 @@ void computeSliceData(size_t n, const SliceDataSource& source, const AnimationIn
     if (valueOr<uint8_t>(source.enabled, i, 0) != 1) {
       continue;
     }
-    const Envelope env = modeEnvelope(mode, grid, decay, now, state.triggerTimes[i]);
+    const Envelope env = perSlice ? modeEnvelope(mode, grid, decay, now, state.triggerTimes[i]) : shared;
     texel[1] = static_cast<float>(std::max(static_cast<double>(env.brightness), flash));
     texel[3] = env.drawIn;
   }

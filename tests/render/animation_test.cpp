@@ -309,6 +309,20 @@ TEST(Flash, DecaysExactlyWithDecay) {
   EXPECT_NEAR(a.envelope(1), std::exp(-2.0), 1e-6);
 }
 
+TEST(Chase, LongAfterFiringTheEnvelopeFadesToTheSmallestFloats) {
+  const Slices slices = columns(1);
+  Animator a;
+  a.inputs.mode = kModeChase;
+  a.inputs.decay = 1.0f;
+  a.frame(slices, 0.0, 0.0);
+  EXPECT_EQ(a.envelope(0), 1.0f);
+  a.frame(slices, 103.0, 0.5);  // still in period 0
+  EXPECT_EQ(a.envelope(0), static_cast<float>(std::exp(-103.0)));
+  EXPECT_GT(a.envelope(0), 0.0f);
+  a.frame(slices, 110.0, 0.6);
+  EXPECT_EQ(a.envelope(0), 0.0f);
+}
+
 TEST(Flash, DecayBelowMinimumIsRaised) {
   const Slices slices = columns(1);
   Animator a;
