@@ -26,6 +26,9 @@ class XmlReader {
  public:
   XmlReader(const char* data, size_t size);
   explicit XmlReader(std::string_view text) : XmlReader(text.data(), text.size()) {}
+  // Attribute views may point into this reader's own storage.
+  XmlReader(const XmlReader&) = delete;
+  XmlReader& operator=(const XmlReader&) = delete;
 
   XmlToken next();
 
