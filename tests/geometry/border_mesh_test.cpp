@@ -149,5 +149,28 @@ TEST(BorderMesh, RebuildNumbersSlicesAndSumsContours) {
   }
 }
 
+TEST(BorderMesh, RoundSizeOfTheSmallerSideRoundsEveryCorner) {
+  // Round Size 0.4 of a 100 x 50 slice is a radius of 20 at every corner.
+  const auto outlines = buildSliceOutlines(kLayoutFullFrame, nullptr, 100, 50, 1, 1, 0.0f);
+  BandGeometry band;
+  band.roundCorners = true;
+  band.roundSize = 0.4f;
+  band.innerLimit = 10.0f;
+  band.outerExtent = 5.0f;
+  std::vector<float> mesh;
+  std::vector<float> lengths;
+  std::vector<float> extents;
+  BorderMeshScratch scratch;
+  rebuildBorderMesh(outlines, band, mesh, lengths, extents, scratch);
+  ASSERT_EQ(lengths.size(), 1u);
+  EXPECT_NEAR(lengths[0], 265.15f, 0.01f);
+  // The outer side of the top-left arc keeps to radius 25 around the arc centre (20, 20).
+  for (const BorderVertex& x : vertices(mesh)) {
+    if (x.v == 5.0f && x.pos[0] < 20.0f && x.pos[1] < 20.0f) {
+      EXPECT_NEAR(std::hypot(x.pos[0] - 20.0f, x.pos[1] - 20.0f), 25.0f, 1e-3f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fx
