@@ -10,7 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto setup = fx::parseSetup(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
   if (setup->error.empty() || setup->error == "xml error") {
-    if (!(setup->compWidth >= 1.0) || !(setup->compHeight >= 1.0)) __builtin_trap();
+    // Positive and finite: everything downstream divides by it. (A file may say 0.5.)
+    if (!(setup->compWidth > 0.0) || !(setup->compHeight > 0.0)) __builtin_trap();
+    if (!std::isfinite(setup->compWidth) || !std::isfinite(setup->compHeight)) __builtin_trap();
   }
   for (size_t i = 0; i < setup->slices.size(); ++i) {
     const fx::SetupSlice& slice = setup->slices[i];
