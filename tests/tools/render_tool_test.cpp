@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,10 +32,13 @@ TEST(RenderTool, ListsTheThirtyParametersAsAHostReadsThem) {
   ScratchFolder folder("tool-list");
   const fx::test::ToolRun run = runRenderTool({"--list"}, folder.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::regex parameterLine(R"(^\d+  ")");
+  // A parameter line starts with its index, two spaces and the quoted name.
   int lines = 0;
   std::istringstream text(run.out);
-  for (std::string line; std::getline(text, line);) lines += std::regex_search(line, parameterLine) ? 1 : 0;
+  for (std::string line; std::getline(text, line);) {
+    const std::size_t digits = line.find_first_not_of("0123456789");
+    lines += digits > 0 && digits != std::string::npos && line.compare(digits, 3, "  \"") == 0 ? 1 : 0;
+  }
   EXPECT_EQ(lines, 30) << run.out;
   EXPECT_NE(run.out.find("0 \"Fire Edge\""), std::string::npos);
   EXPECT_NE(run.out.find("\"Only Slices\"  text"), std::string::npos);
