@@ -199,6 +199,8 @@ float halfSideLength(float s, float pathLength, const std::vector<float>& corner
 
 namespace {
 
+constexpr size_t kWalkCorners = 8;
+
 // Candidates of one family: every corner shifted by one of -P, 0, +P. Shifting keeps the order,
 // so within a family |s - c| falls and then rises with the corner position (also in float
 // arithmetic, whose rounding is monotonic).
@@ -251,8 +253,9 @@ Nearest firstAtDistance(const CandidateFamily& family, float s, float best, size
 }  // namespace
 
 float cornerDistanceSorted(float s, float pathLength, const std::vector<float>& corners) {
-  if (corners.empty()) {
-    return kNoCornerDistance;
+  // For a few corners (cells, most masks) the plain walk is the cheaper one.
+  if (corners.size() <= kWalkCorners) {
+    return cornerDistance(s, pathLength, corners);
   }
   const CandidateFamily families[3] = {{corners, -pathLength}, {corners, 0.0f}, {corners, pathLength}};
   // The definition keeps the first candidate, in corner order and then family order, among those
@@ -284,10 +287,7 @@ float cornerDistanceSorted(float s, float pathLength, const std::vector<float>& 
 }
 
 float halfSideLengthSorted(float s, float pathLength, const std::vector<float>& corners) {
-  if (corners.size() < 2) {
-    return pathLength / 2.0f;
-  }
-  if (!std::isfinite(s) || !std::isfinite(pathLength)) {
+  if (corners.size() <= kWalkCorners || !std::isfinite(s) || !std::isfinite(pathLength)) {
     return halfSideLength(s, pathLength, corners);
   }
   float next = corners.front() + pathLength;

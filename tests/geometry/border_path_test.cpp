@@ -278,17 +278,30 @@ TEST(CornerMeasures, SortedLookupMatchesTheDefinition) {
   for (int trial = 0; trial < 400; ++trial) {
     const size_t count = 1 + next() % 24;
     std::vector<float> corners;
-    // Small integers make equal distances frequent; fractions test the general case.
-    const bool integral = trial % 2 == 0;
+    // Small integers make equal distances frequent; a tight cluster of corners on a long path
+    // makes a corner and its wrapped copy equally near, all corners in one place makes every
+    // corner equally near; fractions test the general case.
+    const int kind = trial % 4;
     float position = 0.0f;
     for (size_t i = 0; i < count; ++i) {
-      position += integral ? static_cast<float>(next() % 6) : static_cast<float>(next() % 100000) / 997.0f;
+      const uint32_t r = next();
+      if (kind == 0) {
+        position += static_cast<float>(r % 6);
+      } else if (kind == 1) {
+        position += static_cast<float>(r % 2);
+      } else if (kind == 2) {
+        position += static_cast<float>(r % 100000) / 997.0f;
+      } else if (i == 0) {
+        position = static_cast<float>(r % 50);
+      }
       corners.push_back(position);
     }
-    const float length = position + (integral ? static_cast<float>(next() % 6) : 0.37f);
+    const float tail = kind == 0 ? static_cast<float>(next() % 6)
+                                 : (kind == 2 ? 0.37f : static_cast<float>(10 + next() % 40));
+    const float length = position + tail;
     for (int k = 0; k <= 80; ++k) {
       const float s = length * static_cast<float>(k) / 80.0f;
-      for (float at : {s, std::floor(s), std::nextafter(s, 0.0f)}) {
+      for (float at : {s, std::floor(s), std::round(s * 2.0f) / 2.0f, std::nextafter(s, 0.0f)}) {
         const float expectedCd = cornerDistance(at, length, corners);
         const float expectedHl = halfSideLength(at, length, corners);
         ASSERT_EQ(cornerDistanceSorted(at, length, corners), expectedCd)
