@@ -2,34 +2,13 @@
 // of a host's frame. Counts every operator new made on this thread while frames run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "host/egl_context.h"
 #include "host/textures.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/plugin/probe_plugin.h"
-
-namespace {
-
-thread_local bool gCounting = false;
-thread_local int gAllocations = 0;
-
-void* allocate(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -48,14 +27,11 @@ TEST(FrameAllocation, FramesAndBeatUpdatesAllocateNothing) {
   ASSERT_EQ(plugin.processOpenGl(&frame), fx::ffgl::FF_SUCCESS);  // warm-up outside the count
 
   // The counter sees allocations at all.
-  gAllocations = 0;
-  gCounting = true;
+  fx::test::startCountingAllocations();
   std::string probe(1000, 'x');
-  gCounting = false;
-  ASSERT_EQ(gAllocations, 1) << probe.size();
+  ASSERT_EQ(fx::test::stopCountingAllocations(), 1) << probe.size();
 
-  gAllocations = 0;
-  gCounting = true;
+  fx::test::startCountingAllocations();
   for (int i = 0; i < 20; ++i) {
     plugin.setBeatInfo(128.0f, static_cast<float>(i) * 0.07f);
     plugin.setFloatParameter(0, static_cast<float>(i % 2));
@@ -63,8 +39,7 @@ TEST(FrameAllocation, FramesAndBeatUpdatesAllocateNothing) {
     plugin.takeTrigger(flash);
     plugin.processOpenGl(&frame);
   }
-  gCounting = false;
-  EXPECT_EQ(gAllocations, 0);
+  EXPECT_EQ(fx::test::stopCountingAllocations(), 0);
   EXPECT_EQ(plugin.frameCount(), 21u);
   plugin.deInitGl();
 }

@@ -3,33 +3,11 @@
 // thread while frames run (GL drivers allocate with malloc, which this does not see).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "ffgl/ffgl_types.h"
 #include "host/egl_context.h"
 #include "host/textures.h"
 #include "render/rimflare.h"
-
-namespace {
-
-thread_local bool gCounting = false;
-thread_local int gAllocations = 0;
-
-void* allocate(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -52,21 +30,18 @@ TEST(RimflareFrames, SteadyFramesAllocateNothing) {
   ASSERT_EQ(plugin.processOpenGl(&frame), fx::ffgl::FF_SUCCESS);  // first frame builds the mesh
 
   // The counter sees allocations at all.
-  gAllocations = 0;
-  gCounting = true;
-  delete new int(7);
-  gCounting = false;
-  ASSERT_EQ(gAllocations, 1);
+  fx::test::startCountingAllocations();
+  int* volatile probe = new int(7);  // volatile: the pair must not be optimised away
+  delete probe;
+  ASSERT_EQ(fx::test::stopCountingAllocations(), 1);
 
-  gAllocations = 0;
-  gCounting = true;
+  fx::test::startCountingAllocations();
   for (int i = 0; i < 30; ++i) {
     plugin.setBeatInfo(120.0f, static_cast<float>(i) * 0.07f);
     plugin.setFloatParameter(static_cast<fx::ffgl::FFUInt32>(p.flash), static_cast<float>(i % 2));
     plugin.processOpenGl(&frame);
   }
-  gCounting = false;
-  EXPECT_EQ(gAllocations, 0);
+  EXPECT_EQ(fx::test::stopCountingAllocations(), 0);
   plugin.deInitGl();
 }
 
