@@ -41,9 +41,9 @@ bool PluginLibrary::failedPointer(const void* result) {
 
 std::unique_ptr<PluginLibrary> PluginLibrary::load(const std::string& path, std::string* error) {
   // dlopen's own text for a missing file is easy to misread as a missing dependency, so say it
-  // plainly first. A bare name (no slash) is left to dlopen's search path.
+  // plainly first. A bare name (neither '/' nor Windows' '\') is left to dlopen's search path.
   struct stat status {};
-  const bool isPath = path.find('/') != std::string::npos;
+  const bool isPath = path.find_first_of("/\\") != std::string::npos;
   if (isPath && ::stat(path.c_str(), &status) != 0) {
     setError(error, "cannot load plugin " + path + ": " + std::strerror(errno));
     return nullptr;

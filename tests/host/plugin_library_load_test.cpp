@@ -35,7 +35,11 @@ TEST(PluginLibraryLoad, FailuresSayWhy) {
       {"folder", folder.string(), "folder"},
       {"text file", textFile.string(), "cannot load plugin"},
       // A real shared library that is not an FFGL plugin.
+#if defined(_WIN32)
+      {"library without plugMain", "kernel32.dll", "no plugMain"},
+#else
       {"library without plugMain", "libm.so.6", "no plugMain"},
+#endif
   };
   for (const LoadCase& c : cases) {
     std::string error;
