@@ -18,6 +18,9 @@ namespace {
 
 using namespace fx::host;
 
+// The ELF tools read the Linux library; the Windows DLL's import and export tables are checked by
+// scripts/check-windows-dll in the Windows build.
+#if !defined(_WIN32)
 std::string run(const std::string& command) {
   std::string output;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -27,6 +30,7 @@ std::string run(const std::string& command) {
   while ((read = std::fread(chunk.data(), 1, chunk.size(), pipe.get())) > 0) output.append(chunk.data(), read);
   return output;
 }
+#endif
 
 std::unique_ptr<PluginLibrary> loadPlugin() {
   std::string error;
@@ -35,6 +39,7 @@ std::unique_ptr<PluginLibrary> loadPlugin() {
   return library;
 }
 
+#if !defined(_WIN32)
 TEST(PluginLibraryFile, ExportsExactlyPlugMainAndSetLogCallback) {
   const std::string symbols = run("nm -D --defined-only '" + fx::test::pluginPath() + "' 2>&1");
   std::set<std::string> names;
@@ -53,6 +58,7 @@ TEST(PluginLibraryFile, CarriesItsOwnCppRuntimeAndStaysLoaded) {
   EXPECT_EQ(dynamic.find("libgcc_s"), std::string::npos) << dynamic;
   EXPECT_NE(dynamic.find("NODELETE"), std::string::npos) << dynamic;
 }
+#endif
 
 TEST(Registration, InfoRecordsAsAHostReadsThem) {
   std::unique_ptr<PluginLibrary> library = loadPlugin();
