@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,10 +15,16 @@ namespace {
 
 using namespace test::aof;
 
-const std::string kArenaPresets = "Resolume Arena/Presets/Advanced Output/";
-const std::string kArenaCurrent = "Resolume Arena/Preferences/AdvancedOutput.xml";
-const std::string kAvenuePresets = "Resolume Avenue/Presets/Advanced Output/";
-const std::string kAvenueCurrent = "Resolume Avenue/Preferences/AdvancedOutput.xml";
+// A relative path with this system's separator, as the scan joins the paths it reports.
+std::string nativePath(std::string path) {
+  std::replace(path.begin(), path.end(), '/', kPathSeparator);
+  return path;
+}
+
+const std::string kArenaPresets = nativePath("Resolume Arena/Presets/Advanced Output/");
+const std::string kArenaCurrent = nativePath("Resolume Arena/Preferences/AdvancedOutput.xml");
+const std::string kAvenuePresets = nativePath("Resolume Avenue/Presets/Advanced Output/");
+const std::string kAvenueCurrent = nativePath("Resolume Avenue/Preferences/AdvancedOutput.xml");
 
 // A preset text with one slice of the given width, so that files can be told apart.
 std::string presetText(double width, const std::string& compSize = size("1920", "1080")) {

@@ -13,6 +13,18 @@
 
 namespace fx::test {
 
+// Test paths are UTF-8 with '/' between folders, as the program's own paths are UTF-8. A narrow
+// string would reach std::filesystem in the system code page on Windows (and keep its '/'), so the
+// conversions go through char8_t and the system's separator. On POSIX systems both are no-ops.
+inline std::filesystem::path pathFromUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end())).make_preferred();
+}
+
+inline std::string utf8FromPath(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // A real folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
  public:
@@ -29,19 +41,21 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  std::string path() const { return path_.string(); }
-  std::string path(const std::string& relative) const { return (path_ / relative).string(); }
+  std::string path() const { return utf8FromPath(path_); }
+  std::string path(const std::string& relative) const { return utf8FromPath(path_ / pathFromUtf8(relative)); }
 
   // Writes (creating folders on the way) and returns the full path.
   std::string write(const std::string& relative, const std::string& bytes) const {
-    const std::filesystem::path file = path_ / relative;
+    const std::filesystem::path file = path_ / pathFromUtf8(relative);
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file.string();
+    return utf8FromPath(file);
   }
 
-  void makeFolder(const std::string& relative) const { std::filesystem::create_directories(path_ / relative); }
+  void makeFolder(const std::string& relative) const {
+    std::filesystem::create_directories(path_ / pathFromUtf8(relative));
+  }
 
  private:
   std::filesystem::path path_;
@@ -50,11 +64,11 @@ class TempFolder {
 // Sets a file's modification time to secondsSince1970.
 inline void setModifiedTime(const std::string& path, int64_t secondsSince1970) {
   const auto sys = std::chrono::system_clock::time_point(std::chrono::seconds(secondsSince1970));
-  std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(sys));
+  std::filesystem::last_write_time(pathFromUtf8(path), std::chrono::file_clock::from_sys(sys));
 }
 
 inline std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(pathFromUtf8(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
