@@ -7,7 +7,9 @@
 
 #include "platform/files.h"
 #include "platform/folders.h"
+#if !defined(_WIN32)
 #include "platform/posix/xdg_user_dirs.h"
+#endif
 #include "slices/text_utils.h"
 #include "tests/slices/slices_test_support.h"
 
@@ -55,6 +57,18 @@ TEST(HashBytes, IsFnv1aFromTheProgramSeedAndChains) {
 
 TEST(ListFiles, FiltersByExtensionWithoutCaseSkipsHiddenAndFoldersSortsByBytes) {
   TempFolder folder;
+#if defined(_WIN32)
+  // Windows file names ignore case, so "A.XML" and "a.xml" would be one file: other letters give
+  // the same mix of capitals.
+  for (const char* name : {"a.xml", "B.xml", "C.XML", "d.Xml", ".hidden.xml", "xml", "notes.txt", "x.xmlx"}) {
+    folder.write(name, "1");
+  }
+  folder.makeFolder("x.xml");
+  EXPECT_EQ(listFiles(folder.path(), ".xml"), (std::vector<std::string>{"B.xml", "C.XML", "a.xml", "d.Xml"}));
+  EXPECT_EQ(listFiles(folder.path(), ".XML"), (std::vector<std::string>{"B.xml", "C.XML", "a.xml", "d.Xml"}));
+  EXPECT_EQ(listFiles(folder.path(), nullptr),
+            (std::vector<std::string>{"B.xml", "C.XML", "a.xml", "d.Xml", "notes.txt", "x.xmlx", "xml"}));
+#else
   for (const char* name : {"a.xml", "B.xml", "A.XML", "b.Xml", ".hidden.xml", "xml", "notes.txt", "x.xmlx"}) {
     folder.write(name, "1");
   }
@@ -63,6 +77,7 @@ TEST(ListFiles, FiltersByExtensionWithoutCaseSkipsHiddenAndFoldersSortsByBytes) 
   EXPECT_EQ(listFiles(folder.path(), ".XML"), (std::vector<std::string>{"A.XML", "B.xml", "a.xml", "b.Xml"}));
   EXPECT_EQ(listFiles(folder.path(), nullptr),
             (std::vector<std::string>{"A.XML", "B.xml", "a.xml", "b.Xml", "notes.txt", "x.xmlx", "xml"}));
+#endif
   EXPECT_EQ(listFiles(folder.path(), ""), listFiles(folder.path(), nullptr));
   EXPECT_TRUE(listFiles(folder.path("missing"), ".xml").empty());
 }
@@ -78,8 +93,17 @@ TEST(ListFiles, SkipsLinksToFoldersAndKeepsLinksToFiles) {
   TempFolder folder;
   folder.makeFolder("real");
   const std::string file = folder.write("real/f.xml", "1");
+#if defined(_WIN32)
+  // Windows makes symbolic links only with a privilege, and Wine makes none: then there is no link
+  // to list.
+  std::error_code error;
+  std::filesystem::create_directory_symlink(folder.path("real"), folder.path("dirlink.xml"), error);
+  if (!error) std::filesystem::create_symlink(file, folder.path("filelink.xml"), error);
+  if (error) GTEST_SKIP() << "cannot make symbolic links here: " << error.message();
+#else
   std::filesystem::create_directory_symlink(folder.path("real"), folder.path("dirlink.xml"));
   std::filesystem::create_symlink(file, folder.path("filelink.xml"));
+#endif
   EXPECT_EQ(listFiles(folder.path(), ".xml"), (std::vector<std::string>{"filelink.xml"}));
 }
 
@@ -137,6 +161,9 @@ TEST(OpenFile, OpensUtf8NamesAndReturnsNullForMissingOnes) {
   EXPECT_EQ(openFile(folder.path("missing"), "rb"), nullptr);
 }
 
+// The XDG user folders and the environment calls below exist only in the POSIX form; the Windows
+// form's folders are checked in tests/windows.
+#if !defined(_WIN32)
 TEST(XdgUserDirs, ReadsTheDocumentsEntry) {
   struct Case {
     std::string text, expected;
@@ -211,6 +238,7 @@ TEST(UserFolders, WithoutHomeTheProfileComesFromThePasswordDatabaseAndDocumentsI
   EXPECT_EQ(profile.front(), '/');
   EXPECT_FALSE(documentsFolder().empty());
 }
+#endif
 
 }  // namespace
 }  // namespace fx
