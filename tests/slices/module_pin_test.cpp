@@ -1,5 +1,8 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
 
 #include "platform/module_pin.h"
 #include "platform/os.h"
@@ -7,6 +10,9 @@
 namespace fx {
 namespace {
 
+// The unload check uses the dynamic loader's own calls; on Windows, tests/windows checks pinning
+// with a probe DLL and FreeLibrary.
+#if !defined(_WIN32)
 // A library this test process does not otherwise use, so that its unloading can be observed.
 constexpr const char* kLibrary = "libexpat.so.1";
 
@@ -31,6 +37,7 @@ TEST(PinModule, KeepsTheLibraryHoldingAnAddressLoadedAfterItsLastClose) {
   ::dlclose(handle);
   EXPECT_TRUE(isLoaded(kLibrary));
 }
+#endif
 
 TEST(PinModule, RefusesAnAddressOutsideEveryModuleAndRunsOnce) {
   int onTheStack = 0;
