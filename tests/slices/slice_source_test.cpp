@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -191,6 +194,8 @@ TEST(SliceSourceWorker, ManyClientsOnManyThreadsReadWhileFilesChange) {
   EXPECT_EQ(source.users(), 0);
 }
 
+// The refusal is made with an address-space limit (setrlimit), which Windows does not have.
+#if !defined(_WIN32)
 // The address and thread sanitizers reserve huge shadow memory, so no address-space limit fits them.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KORVA_SHADOW_MEMORY 1
@@ -245,6 +250,7 @@ TEST(SliceSourceWorkerDeathTest, AThreadThatCannotStartIsRolledBackAndRetried) {
       ::testing::ExitedWithCode(0), "");
 #endif
 }
+#endif
 
 }  // namespace
 }  // namespace fx
