@@ -159,10 +159,11 @@ TEST(SliceSourceWorker, WithoutClientsItStopsScanningAndALaterClientSeesTheListA
     ASSERT_TRUE(test::eventually([&] { return client.current(1920, 1080) != nullptr; }));
   }
   EXPECT_EQ(source.users(), 0);
-  std::this_thread::sleep_for(60ms);  // let a scan that was running finish
+  // A scan that was already running when the client left may still finish, however long a loaded
+  // machine keeps it off the processor; no further one may start (the idle poll would give four).
   const int64_t scans = source.scanCount();
   std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(source.scanCount(), scans);
+  EXPECT_LE(source.scanCount(), scans + 1);
   SliceClient later(source);
   EXPECT_NE(later.current(1920, 1080), nullptr);  // the list was kept
 }
