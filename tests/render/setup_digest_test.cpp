@@ -1,8 +1,14 @@
 // The Advanced Output setup enters the geometry key by its digest: a re-read file that gives a new
 // setup object with the same content keeps the mesh; a changed file rebuilds it. The host's files
-// are placed in a temporary home folder, which the slice source scans once a second.
+// are placed in a temporary home folder (on Windows in the Documents folder of the run's own user
+// profile), which the slice source scans once a second.
+#if defined(_WIN32)
+#include "platform/folders.h"
+#include "platform/unicode.h"
+#else
 #include <sys/stat.h>
 #include <utime.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -46,17 +52,30 @@ class SetupDigest : public RenderTest {
     preset_ = corpus / "matzemayr-2Faces-v5-3screens-polygons-7.13.2.xml";
     other_ = corpus / "matzemayr-2Faces-final-4screens-disabled-7.13.2.xml";
     if (!fs::exists(stub_) || !fs::exists(preset_) || !fs::exists(other_)) GTEST_SKIP() << "no corpus at " << corpus;
+#if defined(_WIN32)
+    // The plugin asks the shell for the user's Documents folder, and every Wine run has a user
+    // profile of its own (scripts/wine-run): the host's folder goes there and is the only thing
+    // removed afterwards.
+    const fs::path host = fs::path(toWide(documentsFolder())) / "Resolume Arena";
+    ASSERT_FALSE(fs::exists(host)) << "not a fresh user profile: " << host.string();
+    home_ = host;
+    fs::create_directories(host / "Preferences");
+    fs::create_directories(host / "Presets" / "Advanced Output");
+#else
     home_ = fs::temp_directory_path() / ("korva-render-home-" + std::to_string(::getpid()));
     const fs::path host = home_ / "Documents" / "Resolume Arena";
     fs::create_directories(host / "Preferences");
     fs::create_directories(host / "Presets" / "Advanced Output");
     fs::create_directories(home_ / "config");
+#endif
     writeAll(host / "Preferences" / "AdvancedOutput.xml", readAll(stub_));
     presetPath_ = host / "Presets" / "Advanced Output" / "2 Faces.xml";
     writeAll(presetPath_, readAll(preset_));
+#if !defined(_WIN32)
     oldHome_ = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
     ::setenv("HOME", home_.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+#endif
     h().set("Layout", 0.0f);
     h().set("Output", 2.0f);
     h().set("Thickness", 2.0f);
@@ -64,8 +83,10 @@ class SetupDigest : public RenderTest {
 
   void TearDown() override {
     if (home_.empty()) return;
+#if !defined(_WIN32)
     ::setenv("HOME", oldHome_.c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
+#endif
     std::error_code ignored;
     fs::remove_all(home_, ignored);
     // Let the slice source see that the files are gone before other tests run.
@@ -108,9 +129,15 @@ TEST_F(SetupDigest, ReReadSameContentKeepsTheMeshAndChangedContentRebuildsIt) {
   // The same bytes written again with a newer time: parsed again into a new setup object.
   writeAll(presetPath_, readAll(preset_));
   const auto later = std::chrono::system_clock::now() + std::chrono::seconds(5);
+#if defined(_WIN32)
+  std::error_code error;
+  fs::last_write_time(presetPath_, std::chrono::file_clock::from_sys(later), error);
+  ASSERT_FALSE(error) << error.message();
+#else
   const time_t stamp = std::chrono::system_clock::to_time_t(later);
   utimbuf times{stamp, stamp};
   ASSERT_EQ(::utime(presetPath_.c_str(), &times), 0);
+#endif
   for (int i = 0; i < 25; ++i) {
     EXPECT_GT(totalLight(h().frame()), 0.5f * lit) << "frame " << i;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
