@@ -163,26 +163,39 @@ TEST_F(RenderTest, BorderEndsExactlyAtTheMeshReachAfterAFade) {
 }
 
 // The path of a full-frame slice starts and ends at the middle of its left edge (y = 72), u growing
-// upward. A noise style does not repeat a whole number of times, yet the two sides of the start
-// must join as smoothly as any two neighbouring rows.
+// upward. A noise style does not repeat a whole number of times, so without the blend at the path's
+// end the rows on both sides of the start would show two unrelated patterns. With it they differ as
+// much as neighbouring rows do. Not exactly as much: above the start the mesh's triangles fan
+// toward the corner's miter point, which stretches u to about 1.7 pixels per row, so the seam pair
+// spans about 1.3 pixels of u against 1 elsewhere; and any single pair can land on a sharp crack or
+// vein. So the test compares averages over many clock values: measured here, the seam pair differs
+// about 1.4 times as much as the average pair of rows, and 8.6 times as much without the blend.
 TEST_F(RenderTest, PathStartJoinsWithoutASeam) {
   h().set("Output", 2.0f);
   h().set("Thickness", 3.0f);
   h().set("Pattern Size", 4.0f);  // noise cells several pixels long, so neighbours are alike
+  const auto rowStep = [](const Image& image, int x, int y) {
+    float d = 0.0f;
+    for (int k = 0; k < 3; ++k) d = std::max(d, std::fabs(image.at(x, y)[k] - image.at(x, y + 1)[k]));
+    return d;
+  };
   for (float style : {25.0f, 18.0f, 12.0f, 0.0f}) {  // Chrome Marble, Lava Frame, Royal Red, Fire Edge
     h().set("Style", style);
-    h().set("Speed", 0.0f);
-    const Image image = h().frame();
-    for (int x = 0; x < 8; ++x) {
-      float neighbours = 0.0f;
-      for (int y = 40; y < 104; ++y) {
-        if (y == 71) continue;
-        for (int k = 0; k < 3; ++k) neighbours = std::max(neighbours, std::fabs(image.at(x, y)[k] - image.at(x, y + 1)[k]));
+    double seam = 0.0;
+    double neighbours = 0.0;
+    for (int sample = 0; sample < 16; ++sample) {
+      h().set("Speed", 40.0f);  // move the clock on by some real frame time
+      h().frame();
+      h().set("Speed", 0.0f);
+      const Image image = h().frame();
+      for (int x = 0; x < 8; ++x) {
+        for (int y = 40; y < 104; ++y) {
+          if (y != 71) neighbours += rowStep(image, x, y) / 63.0;
+        }
+        seam += rowStep(image, x, 71);
       }
-      float seam = 0.0f;
-      for (int k = 0; k < 3; ++k) seam = std::max(seam, std::fabs(image.at(x, 71)[k] - image.at(x, 72)[k]));
-      EXPECT_LE(seam, neighbours + 1e-3f) << "style " << style << " column " << x;
     }
+    EXPECT_LE(seam, 3.0 * neighbours) << "style " << style;
   }
 }
 

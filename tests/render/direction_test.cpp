@@ -25,23 +25,25 @@ std::vector<float> perimeter(const Image& image, int inset) {
   return profile;
 }
 
-// The circular shift s (|s| <= range) that best maps `before` onto `after`: after[i] ~ before[i - s].
-int bestShift(const std::vector<float>& before, const std::vector<float>& after, int range) {
+// Squared error of mapping `before` onto `after` by every circular shift s in [-range, range]
+// (after[i] ~ before[i - s]), added into `errors` (2 * range + 1 entries).
+void addShiftErrors(const std::vector<float>& before, const std::vector<float>& after, int range,
+                    std::vector<double>& errors) {
   const int n = static_cast<int>(before.size());
-  int best = 0;
-  double bestError = 1e300;
   for (int s = -range; s <= range; ++s) {
     double error = 0.0;
     for (int i = 0; i < n; ++i) {
       const double d = after[static_cast<size_t>(i)] - before[static_cast<size_t>(((i - s) % n + n) % n)];
       error += d * d;
     }
-    if (error < bestError) {
-      bestError = error;
-      best = s;
-    }
+    errors[static_cast<size_t>(s + range)] += error;
   }
-  return best;
+}
+
+// The shift with the smallest summed error.
+int bestShift(const std::vector<double>& errors, int range) {
+  const auto best = std::min_element(errors.begin(), errors.end());
+  return static_cast<int>(best - errors.begin()) - range;
 }
 
 struct Travel {
@@ -61,9 +63,19 @@ TEST_P(TravelDirection, FollowsDirection) {
   h().set("Style", c.style);
   for (float direction : {0.0f, 1.0f}) {
     h().set("Direction", direction);
-    const std::vector<float> before = perimeter(h().frame(), c.inset);
-    const std::vector<float> after = perimeter(h().frameAfter(c.timeStep), c.inset);
-    const int shift = bestShift(before, after, c.range);
+    // Several features move at different speeds and pass corners, so one pair of frames can fit a
+    // small shift either way; the errors of three pairs at different times are added up. A travel
+    // against the direction fits the wrong sign in every pair.
+    std::vector<double> errors(static_cast<size_t>(2 * c.range + 1), 0.0);
+    for (int pair = 0; pair < 3; ++pair) {
+      h().set("Speed", 40.0f);  // jump the clock by some real frame time
+      h().frame();
+      h().set("Speed", 0.0f);
+      const std::vector<float> before = perimeter(h().frame(), c.inset);
+      const std::vector<float> after = perimeter(h().frameAfter(c.timeStep), c.inset);
+      addShiftErrors(before, after, c.range, errors);
+    }
+    const int shift = bestShift(errors, c.range);
     if (direction == 0.0f) {
       EXPECT_GT(shift, 0) << c.name << " clockwise";
     } else {
