@@ -91,9 +91,9 @@ vec3 metal(Ctx c, vec3 base, float b0, float b1, float shine) {
   vec3 L = normalize(vec3(-0.45, -0.7, 0.6));
   float diff = max(dot(n, L), 0.0);
   vec3 hv = normalize(L + vec3(0.0, 0.0, 1.0));
-  float spec = pow(max(dot(n, hv), 0.0), 30.0);
+  float specular = pow(max(dot(n, hv), 0.0), 30.0);
   float streak = 0.5 + 0.5 * sin(tb * 9.0 + n.x * 3.0 - n.y * 2.0);
-  return base * (0.22 + 0.9 * diff + 0.18 * streak) + vec3(spec * shine);
+  return base * (0.22 + 0.9 * diff + 0.18 * streak) + vec3(specular * shine);
 }
 
 // Twinkling cells fixed to the screen's pixel grid.

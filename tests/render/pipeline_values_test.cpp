@@ -45,9 +45,9 @@ Rgb metal(double b, Rgb base, double b0, double b1, double shine) {
   const double diff = std::max(n[0] * L[0] + n[1] * L[1] + n[2] * L[2], 0.0);
   double hv[3] = {L[0], L[1], L[2] + 1.0};
   const double hl = std::sqrt(hv[0] * hv[0] + hv[1] * hv[1] + hv[2] * hv[2]);
-  const double spec = std::pow(std::max((n[0] * hv[0] + n[1] * hv[1] + n[2] * hv[2]) / hl, 0.0), 30.0);
+  const double specular = std::pow(std::max((n[0] * hv[0] + n[1] * hv[1] + n[2] * hv[2]) / hl, 0.0), 30.0);
   const double streak = 0.5 + 0.5 * std::sin(tb * 9.0 + n[0] * 3.0 - n[1] * 2.0);
-  return base * (0.22 + 0.9 * diff + 0.18 * streak) + Rgb{spec * shine, spec * shine, spec * shine};
+  return base * (0.22 + 0.9 * diff + 0.18 * streak) + Rgb{specular * shine, specular * shine, specular * shine};
 }
 
 // What the shader's main does around a style result over opaque black, brightness and opacity 1.

@@ -117,9 +117,9 @@ inline V3 metal(const Ctx& c, V3 base, float b0, float b1, float shine) {
   V3 L = normalize({-0.45f, -0.7f, 0.6f});
   float diff = std::max(dot(n, L), 0.0f);
   V3 hv = normalize(L + V3{0.0f, 0.0f, 1.0f});
-  float spec = std::pow(std::max(dot(n, hv), 0.0f), 30.0f);
+  float specular = std::pow(std::max(dot(n, hv), 0.0f), 30.0f);
   float streak = 0.5f + 0.5f * std::sin(tb * 9.0f + n.x * 3.0f - n.y * 2.0f);
-  float k = spec * shine;
+  float k = specular * shine;
   return base * (0.22f + 0.9f * diff + 0.18f * streak) + V3{k, k, k};
 }
 
