@@ -81,16 +81,4 @@ bool EglContext::makeCurrent() {
   return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
 }
 
-std::string EglContext::renderer() const {
-  if (context_ == nullptr) return {};
-  const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return text != nullptr ? text : "";
-}
-
-EglContext& sharedContext() {
-  // Never destroyed: the process may still hold GL objects of plugin instances at exit.
-  static EglContext* context = new EglContext();
-  return *context;
-}
-
 }  // namespace fx::host

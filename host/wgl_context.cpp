@@ -140,18 +140,6 @@ bool EglContext::makeCurrent() {
   return ::wglMakeCurrent(deviceContext(display_), glContext(context_)) != FALSE;
 }
 
-std::string EglContext::renderer() const {
-  if (context_ == nullptr) return {};
-  const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return text != nullptr ? text : "";
-}
-
-EglContext& sharedContext() {
-  // Never destroyed: the process may still hold GL objects of plugin instances at exit.
-  static EglContext* context = new EglContext();
-  return *context;
-}
-
 }  // namespace fx::host
 
 #endif  // _WIN32
