@@ -91,16 +91,25 @@ TEST(RenderTool, ATwoFramePngSequenceGivesTwoFiles) {
   EXPECT_EQ(readOutput(folder.path() / "seq_0002.png").width, 64);
 }
 
-TEST(RenderTool, EncodesAVideoThroughFfmpeg) {
-  ScratchFolder folder("tool-video");
-  const fx::test::ToolRun run = runRenderTool(
-      {"-o", "clip.mp4", "--frames", "4", "--size", "64x36", "--set", "Layout=Grid", "--set", "Mode=Chase"},
-      folder.path());
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  std::ifstream file(folder.path() / "clip.mp4", std::ios::binary);
-  char header[8] = {};
-  file.read(header, sizeof header);
-  EXPECT_EQ(std::string(header + 4, 4), "ftyp");
+TEST(RenderTool, EncodesVideoThroughFfmpeg) {
+  // Output name, and where its container's signature stands in the file.
+  const struct {
+    const char* name;
+    size_t offset;
+    std::string signature;
+  } cases[] = {{"clip.mp4", 4, "ftyp"}, {"clip.gif", 0, "GIF89a"}};
+  for (const auto& c : cases) {
+    ScratchFolder folder("tool-video");
+    const fx::test::ToolRun run = runRenderTool(
+        {"-o", c.name, "--frames", "4", "--size", "64x36", "--set", "Layout=Grid", "--set", "Mode=Chase"},
+        folder.path());
+    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{c.name}));
+    std::ifstream file(folder.path() / c.name, std::ios::binary);
+    std::string header(16, '\0');
+    file.read(header.data(), static_cast<std::streamsize>(header.size()));
+    EXPECT_EQ(header.substr(c.offset, c.signature.size()), c.signature) << c.name;
+  }
 }
 
 TEST(RenderTool, TheContactSheetHasACellForEveryStyle) {
