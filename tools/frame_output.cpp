@@ -1,10 +1,15 @@
 #include "tools/frame_output.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -16,12 +21,134 @@
 
 #include "tools/png_io.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace fx::tools {
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+// Windows: the access modes of _waccess, and ffmpeg as an .exe on the ';'-separated PATH.
+bool canWrite(const fs::path& path) { return ::_waccess(path.c_str(), 2) == 0; }
+
+std::string findInPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "";
+  std::size_t start = 0;
+  while (start < folders.size()) {
+    const std::size_t end = std::min(folders.find(';', start), folders.size());
+    if (end > start) {
+      const fs::path candidate = fs::path(folders.substr(start, end - start)) / (program + ".exe");
+      std::error_code code;
+      if (fs::is_regular_file(candidate, code)) return candidate.string();
+    }
+    start = end + 1;
+  }
+  return "";
+}
+
+// One argument quoted for CreateProcess's command line (the MSVC runtime's parsing rules).
+std::wstring quoted(const std::string& argument) {
+  const std::wstring text = fs::path(argument).wstring();
+  std::wstring result = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : text) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    result.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    result.push_back(c);
+  }
+  result.append(backslashes * 2, L'\\');
+  result.push_back(L'"');
+  return result;
+}
+
+// ffmpeg as a child process reading raw frames from a pipe on its standard input.
+class ChildProcess {
+ public:
+  ~ChildProcess() { stop(); }
+
+  bool start(const std::vector<std::string>& args, std::string* error) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    if (!CreatePipe(&readEnd, &pipe_, &inherit, 0)) {
+      *error = "cannot start ffmpeg: no pipe";
+      return false;
+    }
+    // Only the reading end goes to the child, or ffmpeg would never see the end of the input.
+    SetHandleInformation(pipe_, HANDLE_FLAG_INHERIT, 0);
+    std::wstring commandLine;
+    for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + quoted(a);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = readEnd;
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION info{};
+    const std::wstring program = fs::path(args[0]).wstring();
+    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &info);
+    CloseHandle(readEnd);
+    if (!started) {
+      CloseHandle(pipe_);
+      pipe_ = nullptr;
+      *error = "cannot start ffmpeg (Windows error " + std::to_string(GetLastError()) + ")";
+      return false;
+    }
+    CloseHandle(info.hThread);
+    process_ = info.hProcess;
+    return true;
+  }
+
+  bool running() const { return process_ != nullptr; }
+
+  bool write(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+      DWORD written = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+      if (!WriteFile(pipe_, data, chunk, &written, nullptr) || written == 0) return false;
+      data += written;
+      size -= written;
+    }
+    return true;
+  }
+
+  // Closes the input and waits; true when the child exited with status 0.
+  bool finish() {
+    closePipe();
+    WaitForSingleObject(process_, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process_, &code);
+    CloseHandle(process_);
+    process_ = nullptr;
+    return code == 0;
+  }
+
+  void stop() {
+    closePipe();
+    if (process_ == nullptr) return;
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, INFINITE);
+    CloseHandle(process_);
+    process_ = nullptr;
+  }
+
+ private:
+  void closePipe() {
+    if (pipe_ != nullptr) CloseHandle(pipe_);
+    pipe_ = nullptr;
+  }
+  HANDLE process_ = nullptr;
+  HANDLE pipe_ = nullptr;
+};
+#endif
 
 std::string lowerExtension(const std::string& path) {
   std::string extension = fs::path(path).extension().string();
@@ -47,7 +174,11 @@ bool folderWritable(const std::string& path, std::string* error) {
     *error = "cannot write " + path + ": the folder " + folder.string() + " does not exist";
     return false;
   }
+#ifdef _WIN32
+  if (!canWrite(folder)) {
+#else
   if (::access(folder.c_str(), W_OK) != 0) {
+#endif
     *error = "cannot write " + path + ": the folder " + folder.string() + " is not writable";
     return false;
   }
@@ -55,13 +186,18 @@ bool folderWritable(const std::string& path, std::string* error) {
     *error = "cannot write " + path + ": it is a folder";
     return false;
   }
+#ifdef _WIN32
+  if (fs::exists(path, code) && !canWrite(path)) {
+#else
   if (fs::exists(path, code) && ::access(path.c_str(), W_OK) != 0) {
+#endif
     *error = "cannot write " + path + ": the file is not writable";
     return false;
   }
   return true;
 }
 
+#ifndef _WIN32
 std::string findInPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::string folders = path != nullptr ? path : "/usr/bin:/bin";
@@ -74,6 +210,7 @@ std::string findInPath(const std::string& program) {
   }
   return "";
 }
+#endif
 
 class PngSink : public FrameSink {
  public:
@@ -100,9 +237,15 @@ class PngSink : public FrameSink {
 class VideoSink : public FrameSink {
  public:
   VideoSink(std::string path, int width, int height) : path_(std::move(path)), width_(width), height_(height) {}
+#ifdef _WIN32
+  ~VideoSink() override {
+    if (child_.running()) discard();
+  }
+#else
   ~VideoSink() override {
     if (pid_ > 0) discard();
   }
+#endif
 
   bool start(double fps, std::string* error) {
     const std::string ffmpeg = findInPath("ffmpeg");
@@ -120,6 +263,42 @@ class VideoSink : public FrameSink {
                                "-crf", "18", "-movflags", "+faststart"});
     }
     args.push_back(path_);
+#ifdef _WIN32
+    return child_.start(args, error);
+  }
+
+  bool write(const Image& frame, std::string* error) override {
+    opaque_ = frame.rgba;
+    for (std::size_t i = 3; i < opaque_.size(); i += 4) opaque_[i] = 255;
+    if (!child_.write(opaque_.data(), opaque_.size())) {
+      *error = "ffmpeg stopped taking frames for " + path_;
+      return false;
+    }
+    return true;
+  }
+
+  bool finish(std::string* error) override {
+    if (!child_.finish()) {
+      std::remove(path_.c_str());
+      *error = "ffmpeg could not write " + path_;
+      return false;
+    }
+    return true;
+  }
+
+  void discard() override {
+    child_.stop();
+    std::remove(path_.c_str());
+  }
+
+ private:
+  std::string path_;
+  int width_;
+  int height_;
+  ChildProcess child_;
+  std::vector<std::uint8_t> opaque_;
+};
+#else
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -199,6 +378,7 @@ class VideoSink : public FrameSink {
   int pipe_ = -1;
   std::vector<std::uint8_t> opaque_;
 };
+#endif
 
 }  // namespace
 

@@ -33,4 +33,8 @@ class LabelFont {
 // The default label font of the tool.
 inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// The label font to use on this system: kDefaultFontPath; on Windows, the DejaVuSans.ttf that the
+// build places next to the program, else Arial from the Windows font folder.
+std::string defaultFontPath();
+
 }  // namespace fx::tools

@@ -24,6 +24,7 @@
 #include "tools/label_font.h"
 #include "tools/parameter_settings.h"
 #include "tools/png_io.h"
+#include "tools/program_folder.h"
 #include "tools/render_session.h"
 #include "tools/test_picture.h"
 
@@ -31,8 +32,17 @@ namespace {
 
 using namespace fx::tools;
 
+std::string defaultPluginPath() {
+#ifdef _WIN32
+  // The build copies the DLL next to the tool, where a Windows user keeps the two together.
+  return (programFolder() / "KorvaRimflare.dll").string();
+#else
+  return KORVA_DEFAULT_PLUGIN_PATH;
+#endif
+}
+
 struct Options {
-  std::string plugin = KORVA_DEFAULT_PLUGIN_PATH;
+  std::string plugin = defaultPluginPath();
   bool list = false;
   bool contactSheet = false;
   std::string output;
@@ -175,7 +185,7 @@ int renderContactSheet(RenderSession& session, const Options& options, const Out
   const fx::host::ParameterInfo* style = findParameter(session.parameters(), "Style");
   if (style == nullptr || style->elementNames.empty()) return fail("the plugin has no \"Style\" option to show");
   std::string error;
-  std::unique_ptr<LabelFont> font = LabelFont::open(kDefaultFontPath, 18, &error);
+  std::unique_ptr<LabelFont> font = LabelFont::open(defaultFontPath(), 18, &error);
   if (!font) return fail(error);
   std::vector<fx::tools::Image> cells;
   Progress progress(static_cast<int>(style->elementNames.size()), !options.quiet);
@@ -211,9 +221,14 @@ int run(const Options& options) {
     if (::stat(options.home.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
       return fail("--home " + options.home + " is not a folder");
     }
+#ifdef _WIN32
+    // The Windows plugin asks the shell for the Documents folder: no variable moves it.
+    return fail("--home is not available on Windows: the plugin reads the user's Documents folder");
+#else
     // The plugin looks for the host's files in the Documents folder under the home folder.
     ::setenv("HOME", options.home.c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
+#endif
   }
   fx::host::LogCapture::setEcho(options.quiet ? nullptr : stderr);
 
@@ -262,8 +277,10 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
   // A video encoder that stops early must give an error message, not kill the tool.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   Options options;
   CLI::App app{"rimflare-render: renders the KORVA Rimflare plugin without a VJ host, through its FFGL "
                "interface, to PNG, PNG sequences, MP4 or GIF."};

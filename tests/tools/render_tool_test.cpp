@@ -103,6 +103,11 @@ TEST(RenderTool, EncodesVideoThroughFfmpeg) {
     const fx::test::ToolRun run = runRenderTool(
         {"-o", c.name, "--frames", "4", "--size", "64x36", "--set", "Layout=Grid", "--set", "Mode=Chase"},
         folder.path());
+#ifdef _WIN32
+    if (run.exitCode != 0 && run.err.find("ffmpeg is not installed") != std::string::npos) {
+      GTEST_SKIP() << "no ffmpeg.exe on this Windows system's PATH: video output cannot be encoded here";
+    }
+#endif
     ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
     EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{c.name}));
     std::ifstream file(folder.path() / c.name, std::ios::binary);
@@ -149,7 +154,11 @@ TEST(RenderTool, BadRequestsFailWithAMessageAndWriteNothing) {
       {"unknown output type", {"-o", "frame.jpg"}, "must end in .png, .mp4 or .gif"},
       {"bad size", {"--size", "12x8000"}, "--size takes WIDTHxHEIGHT"},
       {"missing library", {"--plugin", "/nonexistent/KorvaRimflare.so"}, "cannot load plugin"},
+#ifdef _WIN32
+      {"library without plugMain", {"--plugin", "kernel32.dll"}, "no plugMain"},
+#else
       {"library without plugMain", {"--plugin", "libm.so.6"}, "no plugMain"},
+#endif
   };
   for (const ErrorCase& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -166,6 +175,9 @@ TEST(RenderTool, BadRequestsFailWithAMessageAndWriteNothing) {
 // The example setup of the repository, found through --home, puts its slices where the setup says:
 // the full frame lights the picture's left edge, the example's slices all keep clear of it.
 TEST(RenderTool, HomeFolderLeadsTheSliceSourceToTheExampleSetup) {
+#ifdef _WIN32
+  GTEST_SKIP() << "--home is POSIX only: on Windows the plugin asks the shell for the Documents folder";
+#endif
   ScratchFolder folder("tool-home");
   const std::string home = fx::test::sourceDir() + "/examples/home";
   auto leftEdge = [&](const std::string& name, const std::string& layout) {

@@ -1,15 +1,24 @@
 #include "tests/tools/tool_runner.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <process.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#define getpid _getpid
+#else
 extern char** environ;
+#endif
 
 namespace fx::test {
 namespace {
@@ -21,15 +30,72 @@ std::string readAll(const std::filesystem::path& path) {
   return text.str();
 }
 
+#ifdef _WIN32
+// One argument quoted for CreateProcess's command line (the MSVC runtime's parsing rules).
+std::wstring quoted(const std::string& argument) {
+  const std::wstring text = std::filesystem::path(argument).wstring();
+  std::wstring result = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : text) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    result.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    result.push_back(c);
+  }
+  result.append(backslashes * 2, L'\\');
+  result.push_back(L'"');
+  return result;
+}
+
+HANDLE createOutput(const std::filesystem::path& path) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int runProgram(const std::vector<std::string>& args, const std::filesystem::path& workFolder,
+               const std::filesystem::path& outPath, const std::filesystem::path& errPath) {
+  std::wstring commandLine;
+  for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + quoted(a);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = createOutput(outPath);
+  startup.hStdError = createOutput(errPath);
+  PROCESS_INFORMATION info{};
+  const std::wstring program = std::filesystem::absolute(args[0]).wstring();
+  const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      workFolder.c_str(), &startup, &info);
+  CloseHandle(startup.hStdOutput);
+  CloseHandle(startup.hStdError);
+  if (!started) return -1;
+  WaitForSingleObject(info.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return static_cast<int>(code);
+}
+#endif
+
 }  // namespace
 
 ToolRun runRenderTool(const std::vector<std::string>& arguments, const std::filesystem::path& workFolder) {
-  const std::filesystem::path outPath = std::filesystem::temp_directory_path() /
-                                        ("korva-tool-out-" + std::to_string(::getpid()));
-  const std::filesystem::path errPath = std::filesystem::temp_directory_path() /
-                                        ("korva-tool-err-" + std::to_string(::getpid()));
+  // Fresh names per run: under Wine the last run's files may still be held open briefly after it ends.
+  static int runs = 0;
+  const std::string runId = std::to_string(::getpid()) + "-" + std::to_string(++runs);
+  const std::filesystem::path outPath = std::filesystem::temp_directory_path() / ("korva-tool-out-" + runId);
+  const std::filesystem::path errPath = std::filesystem::temp_directory_path() / ("korva-tool-err-" + runId);
   std::vector<std::string> args = {KORVA_RENDER_TOOL, "--quiet"};
   args.insert(args.end(), arguments.begin(), arguments.end());
+  ToolRun run;
+#ifdef _WIN32
+  run.exitCode = runProgram(args, workFolder, outPath, errPath);
+#else
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -39,7 +105,6 @@ ToolRun runRenderTool(const std::vector<std::string>& arguments, const std::file
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
-  ToolRun run;
   pid_t pid = -1;
   if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
@@ -47,10 +112,12 @@ ToolRun runRenderTool(const std::vector<std::string>& arguments, const std::file
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
+#endif
   run.out = readAll(outPath);
   run.err = readAll(errPath);
-  std::filesystem::remove(outPath);
-  std::filesystem::remove(errPath);
+  std::error_code ignored;
+  std::filesystem::remove(outPath, ignored);
+  std::filesystem::remove(errPath, ignored);
   return run;
 }
 

@@ -1,0 +1,25 @@
+#include "tools/program_folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <string>
+#endif
+
+namespace fx::tools {
+
+std::filesystem::path programFolder() {
+#ifdef _WIN32
+  std::wstring program(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+  if (length == 0 || length >= program.size()) return {};
+  program.resize(length);
+  return std::filesystem::path(program).parent_path();
+#else
+  std::error_code code;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", code);
+  return code ? std::filesystem::path() : program.parent_path();
+#endif
+}
+
+}  // namespace fx::tools
