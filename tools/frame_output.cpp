@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tools/png_io.h"
+#include "tools/windows_command_line.h"
 
 #ifndef _WIN32
 extern char** environ;
@@ -50,25 +51,6 @@ std::string findInPath(const std::string& program) {
   return "";
 }
 
-// One argument quoted for CreateProcess's command line (the MSVC runtime's parsing rules).
-std::wstring quoted(const std::string& argument) {
-  const std::wstring text = fs::path(argument).wstring();
-  std::wstring result = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : text) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    result.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    result.push_back(c);
-  }
-  result.append(backslashes * 2, L'\\');
-  result.push_back(L'"');
-  return result;
-}
-
 // ffmpeg as a child process reading raw frames from a pipe on its standard input.
 class ChildProcess {
  public:
@@ -84,7 +66,7 @@ class ChildProcess {
     // Only the reading end goes to the child, or ffmpeg would never see the end of the input.
     SetHandleInformation(pipe_, HANDLE_FLAG_INHERIT, 0);
     std::wstring commandLine;
-    for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + quoted(a);
+    for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + quoteWindowsArgument(a);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/windows_command_line.h"
+
 #ifdef _WIN32
 #define getpid _getpid
 #else
@@ -31,25 +33,6 @@ std::string readAll(const std::filesystem::path& path) {
 }
 
 #ifdef _WIN32
-// One argument quoted for CreateProcess's command line (the MSVC runtime's parsing rules).
-std::wstring quoted(const std::string& argument) {
-  const std::wstring text = std::filesystem::path(argument).wstring();
-  std::wstring result = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : text) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    result.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    result.push_back(c);
-  }
-  result.append(backslashes * 2, L'\\');
-  result.push_back(L'"');
-  return result;
-}
-
 HANDLE createOutput(const std::filesystem::path& path) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
@@ -59,7 +42,7 @@ HANDLE createOutput(const std::filesystem::path& path) {
 int runProgram(const std::vector<std::string>& args, const std::filesystem::path& workFolder,
                const std::filesystem::path& outPath, const std::filesystem::path& errPath) {
   std::wstring commandLine;
-  for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + quoted(a);
+  for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + fx::tools::quoteWindowsArgument(a);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
