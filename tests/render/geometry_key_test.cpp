@@ -6,12 +6,6 @@
 namespace fx::test {
 namespace {
 
-float totalLight(const Image& image) {
-  float sum = 0.0f;
-  for (size_t i = 0; i < image.rgba.size(); i += 4) sum += image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2];
-  return sum;
-}
-
 class GeometryKey : public RenderTest {
  protected:
   void SetUp() override {

@@ -120,6 +120,12 @@ std::vector<std::uint8_t> patternPicture(int width, int height) {
   return rgba;
 }
 
+float totalLight(const Image& image) {
+  float sum = 0.0f;
+  for (size_t i = 0; i < image.rgba.size(); i += 4) sum += image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2];
+  return sum;
+}
+
 float maxDifference(const Image& a, const Image& b) {
   if (a.rgba.size() != b.rgba.size()) return 1e30f;
   float worst = 0.0f;

@@ -87,6 +87,9 @@ class RenderTest : public ::testing::Test {
 // RGBA bytes of a picture whose every pixel differs from its neighbours, for copy checks.
 std::vector<std::uint8_t> patternPicture(int width, int height);
 
+// Sum of the red, green and blue of every pixel: how much light a frame holds.
+float totalLight(const Image& image);
+
 // Largest per-channel difference between two images of the same size (rgb and alpha).
 float maxDifference(const Image& a, const Image& b);
 

@@ -37,12 +37,6 @@ void writeAll(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-float totalLight(const Image& image) {
-  float sum = 0.0f;
-  for (size_t i = 0; i < image.rgba.size(); i += 4) sum += image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2];
-  return sum;
-}
-
 class SetupDigest : public RenderTest {
  protected:
   void SetUp() override {
