@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/ascii.h"
 #include "platform/os.h"
 
 namespace fx {
@@ -13,8 +14,6 @@ namespace {
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool endsWithIgnoringAsciiCase(const std::string& name, const char* extension, size_t extensionLength) {
   if (name.size() < extensionLength) return false;

@@ -22,12 +22,4 @@ std::string trim(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
-std::string toLowerAscii(const std::string& text) {
-  std::string result = text;
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return result;
-}
-
 }  // namespace fx

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ascii.h"  // toLowerAscii
+
 namespace fx {
 
 // Start value of every digest in this program (FNV-1a 64 with its own seed).
@@ -14,8 +16,5 @@ uint64_t hashBytes(const void* data, size_t count, uint64_t start);
 
 // Copy without leading and trailing bytes of value 32 or less (bytes >= 128 are kept).
 std::string trim(const std::string& text);
-
-// Copy with only the ASCII capitals A..Z lowered; UTF-8 sequences stay as they are.
-std::string toLowerAscii(const std::string& text);
 
 }  // namespace fx

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "tools/png_io.h"
 #include "tools/windows_command_line.h"
 
@@ -132,13 +133,7 @@ class ChildProcess {
 };
 #endif
 
-std::string lowerExtension(const std::string& path) {
-  std::string extension = fs::path(path).extension().string();
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension;
-}
+std::string lowerExtension(const std::string& path) { return toLowerAscii(fs::path(path).extension().string()); }
 
 bool hasNumberPattern(const std::string& path) {
   const std::size_t percent = path.find('%');

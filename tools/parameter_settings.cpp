@@ -5,18 +5,12 @@
 #include <sstream>
 
 #include "host/ffgl_abi.h"
+#include "platform/ascii.h"
 
 namespace fx::tools {
 namespace {
 
 namespace ff = host::ff;
-
-std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -51,7 +45,7 @@ std::string quotedList(const std::vector<std::string>& items) {
 
 std::optional<float> resolveOption(const host::ParameterInfo& p, const std::string& value, std::string* error) {
   for (std::size_t e = 0; e < p.elementNames.size(); ++e) {
-    if (lower(p.elementNames[e]) == lower(value)) return p.elementValues[e];
+    if (toLowerAscii(p.elementNames[e]) == toLowerAscii(value)) return p.elementValues[e];
   }
   if (std::optional<double> number = parseNumber(value)) {
     for (float elementValue : p.elementValues) {
@@ -66,7 +60,7 @@ std::optional<float> resolveOption(const host::ParameterInfo& p, const std::stri
 std::optional<float> resolveNumber(const host::ParameterInfo& p, const std::string& value, std::string* error) {
   const std::string range = formatNumber(p.range.min) + " to " + formatNumber(p.range.max);
   if (p.type == ff::kTypeBoolean || p.type == ff::kTypeEvent) {
-    const std::string v = lower(value);
+    const std::string v = toLowerAscii(value);
     if (v == "on" || v == "true" || v == "1") return 1.0f;
     if (v == "off" || v == "false" || v == "0") return 0.0f;
     *error = p.name + " takes on or off (1 or 0), not \"" + value + "\"";
@@ -91,9 +85,9 @@ std::optional<float> resolveNumber(const host::ParameterInfo& p, const std::stri
 }  // namespace
 
 const host::ParameterInfo* findParameter(const std::vector<host::ParameterInfo>& parameters, const std::string& name) {
-  const std::string wanted = lower(trimmed(name));
+  const std::string wanted = toLowerAscii(trimmed(name));
   for (const host::ParameterInfo& p : parameters) {
-    if (lower(p.name) == wanted) return &p;
+    if (toLowerAscii(p.name) == wanted) return &p;
   }
   return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/number_parsing.h"
 
 namespace fx {
@@ -18,11 +19,10 @@ namespace {
 bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool startsWithWord(const char* p, const char* word) {
   for (; *word != '\0'; ++p, ++word) {
-    if (lower(*p) != *word) return false;
+    if (lowerAscii(*p) != *word) return false;
   }
   return true;
 }
@@ -37,7 +37,7 @@ int64_t clampExponent(int64_t value) {
 // An optional exponent: marker, sign, at least one digit. Moves p past it and returns its value;
 // leaves p alone (and returns 0) when what follows is not a complete exponent.
 int64_t readExponent(const char*& p, char marker) {
-  if (lower(*p) != marker) return 0;
+  if (lowerAscii(*p) != marker) return 0;
   const char* q = p + 1;
   bool negative = false;
   if (*q == '+' || *q == '-') negative = *q++ == '-';
@@ -78,7 +78,7 @@ double strtodC(const char* text, char** end) {
   // Infinity and NaN hold no decimal point: the runtime reads them in any locale.
   if (startsWithWord(p, "inf") || startsWithWord(p, "nan")) return ::__mingw_strtod(signStart, end);
 
-  const bool hex = p[0] == '0' && lower(p[1]) == 'x';
+  const bool hex = p[0] == '0' && lowerAscii(p[1]) == 'x';
   const char* q = hex ? p + 2 : p;
   std::string digits;
   int64_t fractionDigits = 0;
