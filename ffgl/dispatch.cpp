@@ -193,6 +193,74 @@ FFMixed displayName(const GetStringStruct* request) {
   return mixedUInt(FF_SUCCESS);
 }
 
+// What a metadata code is answered from: the defaults instance (the declarations), the instance
+// the host named or else the defaults instance (for the per-instance answers), and the input.
+struct MetadataQuery {
+  CFFGLPlugin& defaults;
+  const CFFGLPluginManager& either;
+  FFMixed input;
+  FFUInt32 index() const { return input.UIntValue; }
+};
+
+// One plugin-wide metadata code: how it is answered, and what it answers when no defaults
+// instance can be made (0 for the codes where 0 means "nothing", failure for the others).
+struct MetadataCode {
+  FFUInt32 code;
+  FFMixed (*answer)(const MetadataQuery&);
+  bool zeroWithoutDefaults;
+};
+
+const ParameterRecord* declared(const MetadataQuery& q) { return q.defaults.param(q.index()); }
+
+const MetadataCode kMetadataCodes[] = {
+    {FF_GET_NUM_PARAMETERS, [](const MetadataQuery& q) { return mixedUInt(q.defaults.numParams()); }, false},
+    {FF_GET_PARAMETER_NAME,
+     [](const MetadataQuery& q) {
+       const ParameterRecord* record = declared(q);
+       return mixedPointer(record != nullptr ? record->name.c_str() : nullptr);
+     },
+     true},
+    {FF_GET_PARAMETER_DEFAULT, [](const MetadataQuery& q) { return parameterDefault(q.defaults, q.index()); }, false},
+    {FF_GET_PLUGIN_CAPS, [](const MetadataQuery& q) { return capability(q.defaults, q.index()); }, false},
+    {FF_GET_PARAMETER_TYPE, [](const MetadataQuery& q) { return mixedUInt(q.defaults.paramType(q.index())); }, false},
+    {FF_GET_PARAMETER_USAGE,
+     [](const MetadataQuery& q) {
+       const ParameterRecord* record = declared(q);
+       return record != nullptr ? mixedUInt(record->usage) : failure();
+     },
+     false},
+    {FF_GET_PLUGIN_SHORT_NAME, [](const MetadataQuery& q) { return mixedPointer(q.defaults.getShortName()); }, true},
+    {FF_GET_RANGE, [](const MetadataQuery& q) { return range(q.defaults, structAt<GetRangeStruct>(q.input)); }, false},
+    {FF_GET_NUM_FILE_PARAMETER_EXTENSIONS, [](const MetadataQuery&) { return mixedUInt(0); }, true},
+    {FF_GET_FILE_PARAMETER_EXTENSION, [](const MetadataQuery&) { return mixedPointer(nullptr); }, true},
+    {FF_GET_NUM_ELEMENT_SEPARATORS, [](const MetadataQuery&) { return mixedUInt(0); }, true},
+    {FF_GET_SEPARATOR_ELEMENT_INDEX, [](const MetadataQuery&) { return failure(); }, false},
+    {FF_GET_PARAM_GROUP,
+     [](const MetadataQuery& q) { return group(q.defaults, structAt<const GetStringStruct>(q.input)); }, false},
+    {FF_GET_NUM_PARAMETER_ELEMENTS, [](const MetadataQuery& q) { return mixedUInt(q.either.elementCount(q.index())); },
+     false},
+    {FF_GET_PARAMETER_ELEMENT_NAME,
+     [](const MetadataQuery& q) {
+       const ParameterRecord::Element* found = element(q.either, structAt<const ParameterElementStruct>(q.input));
+       return mixedPointer(found != nullptr ? found->name.c_str() : nullptr);
+     },
+     true},
+    {FF_GET_PARAMETER_ELEMENT_VALUE,
+     [](const MetadataQuery& q) {
+       const ParameterRecord::Element* found = element(q.either, structAt<const ParameterElementStruct>(q.input));
+       return found != nullptr ? mixedFloat(found->value) : failure();
+     },
+     false},
+    {FF_GET_PARAMETER_VISIBILITY, [](const MetadataQuery& q) { return visibility(q.either, q.index()); }, false},
+};
+
+const MetadataCode* metadataCode(FFUInt32 code) {
+  for (const MetadataCode& entry : kMetadataCodes) {
+    if (entry.code == code) return &entry;
+  }
+  return nullptr;
+}
+
 // Codes answered from the registration record or the defaults instance; no instance needed.
 bool dispatchPluginWide(FFUInt32 code, FFMixed input, FFInstanceID id, FFMixed& result) {
   const CFFGLPluginInfo* info = registeredPluginInfo();
@@ -220,102 +288,15 @@ bool dispatchPluginWide(FFUInt32 code, FFMixed input, FFInstanceID id, FFMixed& 
       break;
   }
 
-  const FFUInt32 index = input.UIntValue;
-  switch (code) {
-    case FF_GET_NUM_PARAMETERS:
-    case FF_GET_PARAMETER_NAME:
-    case FF_GET_PARAMETER_DEFAULT:
-    case FF_GET_PLUGIN_CAPS:
-    case FF_GET_PARAMETER_TYPE:
-    case FF_GET_PARAMETER_USAGE:
-    case FF_GET_PLUGIN_SHORT_NAME:
-    case FF_GET_RANGE:
-    case FF_GET_NUM_FILE_PARAMETER_EXTENSIONS:
-    case FF_GET_FILE_PARAMETER_EXTENSION:
-    case FF_GET_NUM_ELEMENT_SEPARATORS:
-    case FF_GET_SEPARATOR_ELEMENT_INDEX:
-    case FF_GET_PARAM_GROUP:
-    case FF_GET_NUM_PARAMETER_ELEMENTS:
-    case FF_GET_PARAMETER_ELEMENT_NAME:
-    case FF_GET_PARAMETER_ELEMENT_VALUE:
-    case FF_GET_PARAMETER_VISIBILITY:
-      break;
-    default:
-      return false;
-  }
+  const MetadataCode* metadata = metadataCode(code);
+  if (metadata == nullptr) return false;
   CFFGLPlugin* prototype = defaults();
   if (prototype == nullptr) {
     // Without a defaults instance only the answers that mean "nothing" remain meaningful.
-    result = (code == FF_GET_PARAMETER_NAME || code == FF_GET_PLUGIN_SHORT_NAME ||
-              code == FF_GET_FILE_PARAMETER_EXTENSION || code == FF_GET_PARAMETER_ELEMENT_NAME ||
-              code == FF_GET_NUM_FILE_PARAMETER_EXTENSIONS || code == FF_GET_NUM_ELEMENT_SEPARATORS)
-                 ? mixedUInt(0)
-                 : failure();
+    result = metadata->zeroWithoutDefaults ? mixedUInt(0) : failure();
     return true;
   }
-  const CFFGLPluginManager& plugin = *prototype;
-  const CFFGLPluginManager& either = *instanceOrDefaults(id);
-  switch (code) {
-    case FF_GET_NUM_PARAMETERS:
-      result = mixedUInt(plugin.numParams());
-      break;
-    case FF_GET_PARAMETER_NAME: {
-      const ParameterRecord* record = plugin.param(index);
-      result = mixedPointer(record != nullptr ? record->name.c_str() : nullptr);
-      break;
-    }
-    case FF_GET_PARAMETER_DEFAULT:
-      result = parameterDefault(plugin, index);
-      break;
-    case FF_GET_PLUGIN_CAPS:
-      result = capability(plugin, index);
-      break;
-    case FF_GET_PARAMETER_TYPE:
-      result = mixedUInt(plugin.paramType(index));
-      break;
-    case FF_GET_PARAMETER_USAGE: {
-      const ParameterRecord* record = plugin.param(index);
-      result = record != nullptr ? mixedUInt(record->usage) : failure();
-      break;
-    }
-    case FF_GET_PLUGIN_SHORT_NAME:
-      result = mixedPointer(prototype->getShortName());
-      break;
-    case FF_GET_RANGE:
-      result = range(plugin, structAt<GetRangeStruct>(input));
-      break;
-    case FF_GET_NUM_FILE_PARAMETER_EXTENSIONS:
-    case FF_GET_NUM_ELEMENT_SEPARATORS:
-      result = mixedUInt(0);
-      break;
-    case FF_GET_FILE_PARAMETER_EXTENSION:
-      result = mixedPointer(nullptr);
-      break;
-    case FF_GET_SEPARATOR_ELEMENT_INDEX:
-      result = failure();
-      break;
-    case FF_GET_PARAM_GROUP:
-      result = group(plugin, structAt<const GetStringStruct>(input));
-      break;
-    case FF_GET_NUM_PARAMETER_ELEMENTS:
-      result = mixedUInt(either.elementCount(index));
-      break;
-    case FF_GET_PARAMETER_ELEMENT_NAME: {
-      const ParameterRecord::Element* found = element(either, structAt<const ParameterElementStruct>(input));
-      result = mixedPointer(found != nullptr ? found->name.c_str() : nullptr);
-      break;
-    }
-    case FF_GET_PARAMETER_ELEMENT_VALUE: {
-      const ParameterRecord::Element* found = element(either, structAt<const ParameterElementStruct>(input));
-      result = found != nullptr ? mixedFloat(found->value) : failure();
-      break;
-    }
-    case FF_GET_PARAMETER_VISIBILITY:
-      result = visibility(either, index);
-      break;
-    default:
-      break;
-  }
+  result = metadata->answer(MetadataQuery{*prototype, *instanceOrDefaults(id), input});
   return true;
 }
 
