@@ -51,10 +51,8 @@ class CFFGLPlugin : public CFFGLPluginManager {
   const std::string& hostName() const { return hostName_; }
   const std::string& hostVersion() const { return hostVersion_; }
 
- protected:
-  FFGLViewportStruct hostViewport_{0, 0, 0, 0};
-
  private:
+  FFGLViewportStruct hostViewport_{0, 0, 0, 0};
   double hostTime_ = 0.0;
   FFUInt32 sampleRate_ = 0;
   bool connected_ = false;

@@ -19,11 +19,6 @@ constexpr float kMaxTempo = 1000.0f;
 // From 2^23 on a float has no fractional part left.
 constexpr float kNoFractionBeyond = 8388608.0f;
 
-Viewport toViewport(const ffgl::FFGLViewportStruct& record) {
-  return Viewport{static_cast<std::int32_t>(record.x), static_cast<std::int32_t>(record.y),
-                  static_cast<std::int32_t>(record.width), static_cast<std::int32_t>(record.height)};
-}
-
 }  // namespace
 
 FxPlugin::FxPlugin(const PluginIdentity& identity)
@@ -52,10 +47,7 @@ bool FxPlugin::loadGlEntryPoints() {
 }
 
 ffgl::FFResult FxPlugin::initGl(const ffgl::FFGLViewportStruct* viewport) {
-  if (viewport != nullptr) {
-    hostViewport_ = *viewport;
-    viewport_ = toViewport(*viewport);
-  }
+  ffgl::CFFGLPlugin::initGl(viewport);
   const GLuint savedFramebuffer = currentFramebuffer();
   const Viewport savedViewport = currentViewport();
   if (!loadGlEntryPoints()) return ffgl::FF_FAIL;
@@ -85,22 +77,23 @@ ffgl::FFResult FxPlugin::deInitGl() {
 ffgl::FFResult FxPlugin::processOpenGl(const ffgl::ProcessOpenGLStruct* frame) {
   if (frame == nullptr || !glReady_) return ffgl::FF_FAIL;
   hostFbo_ = frame->HostFBO;
-  outputWidth_ = viewport_.width;
-  outputHeight_ = viewport_.height;
+  const Viewport hostViewport = viewport();
+  outputWidth_ = hostViewport.width;
+  outputHeight_ = hostViewport.height;
   if (outputWidth_ <= 0 || outputHeight_ <= 0) return ffgl::FF_FAIL;
   takeInput(*frame);
   advanceClock();
   advanceBeat();
 
   glBindFramebuffer(GL_FRAMEBUFFER, hostFbo_);
-  glViewport(viewport_.x, viewport_.y, outputWidth_, outputHeight_);
+  glViewport(hostViewport.x, hostViewport.y, outputWidth_, outputHeight_);
   if (glFailed_) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
   } else {
     renderFrame();
   }
-  resetGlState(hostFbo_, viewport_);
+  resetGlState(hostFbo_, hostViewport);
   ++frameCount_;
   return ffgl::FF_SUCCESS;
 }
@@ -163,12 +156,10 @@ void FxPlugin::setBeatInfo(float bpm, float barPhase) {
   barPhase_ = fraction;
 }
 
-ffgl::FFResult FxPlugin::resize(const ffgl::FFGLViewportStruct* viewport) {
-  if (viewport != nullptr) {
-    hostViewport_ = *viewport;
-    viewport_ = toViewport(*viewport);
-  }
-  return ffgl::FF_SUCCESS;
+Viewport FxPlugin::viewport() const {
+  const ffgl::FFGLViewportStruct& record = hostViewport();
+  return Viewport{static_cast<std::int32_t>(record.x), static_cast<std::int32_t>(record.y),
+                  static_cast<std::int32_t>(record.width), static_cast<std::int32_t>(record.height)};
 }
 
 void FxPlugin::onTextParameterChanged(int) {}

@@ -47,7 +47,6 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   FFResult processOpenGl(const ffgl::ProcessOpenGLStruct* frame) override;
   FFResult setTime(double hostTime) override;
   void setBeatInfo(float bpm, float barPhase) override;
-  FFResult resize(const ffgl::FFGLViewportStruct* viewport) override;
 
   // What a concrete plugin supplies. createGlResources runs inside GL initialise; false leaves the
   // instance alive, clearing its output every frame.
@@ -95,7 +94,8 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   const float* maxUV() const { return maxUV_; }
   GLuint hostFbo() const { return hostFbo_; }
   GLuint emptyVao() const { return emptyVao_; }
-  const Viewport& viewport() const { return viewport_; }
+  // The host's viewport, as its record was last given at GL initialise or resize.
+  Viewport viewport() const;
   bool glReady() const { return glReady_; }
   bool glFailed() const { return glFailed_; }
 
@@ -111,7 +111,6 @@ class FxPlugin : public ffgl::CFFGLPlugin {
 
   PluginIdentity identity_;
 
-  Viewport viewport_;
   int outputWidth_ = 0;
   int outputHeight_ = 0;
   double elapsedSeconds_ = 0.0;
