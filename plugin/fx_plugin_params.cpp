@@ -6,18 +6,12 @@
 
 #include "plugin/fx_plugin.h"
 #include "plugin/logging.h"
+#include "plugin/whole_number.h"
 
 namespace fx {
 namespace {
 
 const std::string kEmptyText;
-
-// Option and integer values as whole numbers: clamped far inside the int range, then rounded half
-// away from zero.
-int wholeValue(float value) {
-  const double clamped = std::fmax(-1e8, std::fmin(1e8, static_cast<double>(value)));
-  return static_cast<int>(std::lround(clamped));
-}
 
 }  // namespace
 
@@ -139,7 +133,8 @@ const char* FxPlugin::getParameterDisplay(FFUInt32 index) {
     const float value = values_[index];
     const FFUInt32 type = paramType(index);
     if (type == ffgl::FF_TYPE_OPTION || type == ffgl::FF_TYPE_INTEGER) {
-      displayText_ = formatText("%d", wholeValue(value));
+      // The rounded value over the whole int32 range: only values beyond it are clamped.
+      displayText_ = formatText("%d", static_cast<int>(roundedInt32(value)));
     } else {
       const double magnitude = std::fabs(static_cast<double>(value));
       const char* format = magnitude >= 100.0 ? "%.0f" : magnitude >= 10.0 ? "%.1f" : "%.2f";

@@ -177,7 +177,17 @@ TEST_F(InstanceParameters, SetGetAndDisplayAsAHostSeesThem) {
       {kColumns, 3.0f, 3.0f, "3"},
       {kStyle, 2.5f, 2.5f, "3"},              // options round half away from zero
       {kStyle, -2.5f, -2.5f, "-3"},
-      {kStyle, 1e30f, 1e30f, "100000000"},    // shown clamped, stored as sent
+      {kStyle, 0.5f, 0.5f, "1"},
+      {kStyle, -0.5f, -0.5f, "-1"},
+      {kColumns, 0.49999997f, 0.49999997f, "0"},  // the float just below a half rounds down
+      {kColumns, 100000008.0f, 100000008.0f, "100000008"},  // the whole int32 range is shown
+      {kStyle, 2e9f, 2e9f, "2000000000"},
+      {kStyle, 2147483520.0f, 2147483520.0f, "2147483520"},  // the largest float below 2^31
+      {kStyle, 2147483647.0f, 2147483648.0f, "2147483647"},  // is 2^31 as a float: clamped
+      {kStyle, 1e30f, 1e30f, "2147483647"},   // shown clamped, stored as sent
+      {kColumns, -2147483648.0f, -2147483648.0f, "-2147483648"},
+      {kColumns, -2147483904.0f, -2147483904.0f, "-2147483648"},  // the next float below
+      {kStyle, -1e30f, -1e30f, "-2147483648"},
       {kColorAGreen, 0.3f, 0.3f, "0.30"},
       {kFlash, 1.0f, 1.0f, "1.00"},
   };
