@@ -93,7 +93,7 @@ FrameRenderer::~FrameRenderer() = default;
 
 void FrameRenderer::overrideStyleFragmentSource(const char* source) { gFragmentOverride = source; }
 
-bool FrameRenderer::create(Rimflare&) {
+bool FrameRenderer::create() {
   const char* fragment = gFragmentOverride != nullptr ? gFragmentOverride : styleFragment().c_str();
   const bool styleBuilt = styleProgram_.build(kBorderVertexGlsl, fragment, "rimflare");
   const bool copyBuilt = copyProgram_.build(kFullScreenVertexSource, kCopyFragmentSource, "rimflare-copy");
@@ -154,7 +154,6 @@ void FrameRenderer::rebuildGeometry(Rimflare& plugin, int layout, const Setup* s
   rebuildBorderMesh(outlines_, band, meshVertices_, pathLengths_, extents_, meshScratch_);
   meshBuffer_.upload(meshVertices_.data(), meshVertices_.size());
   animation_.resetTriggers(outlines_.size());
-  ++rebuildCount_;
 }
 
 void FrameRenderer::uploadSliceData(std::size_t sliceCount) {

@@ -31,15 +31,11 @@ class FrameRenderer {
 
   // Builds the GL resources of one instance; false (a program failed to build) leaves the instance
   // clearing its output.
-  bool create(Rimflare& plugin);
+  bool create();
   // Frees what create built. Called only at GL de-initialise, never from a destructor.
   void release();
   // Draws one frame into the host framebuffer, which the caller has bound with its viewport set.
   void render(Rimflare& plugin);
-
-  // Observations for tests and tools: how often the mesh was rebuilt, and the style clock.
-  std::uint64_t rebuildCount() const { return rebuildCount_; }
-  double animationTime() const { return animationTime_; }
 
   // Test-only seam: programs built after this call use `source` as the style fragment stage
   // instead of the real one (null restores it). Lets tests see how a broken shader is handled.
@@ -67,7 +63,6 @@ class FrameRenderer {
   std::uint64_t geometryKey_ = 0;
   double animationTime_ = 0.0;
   AnimationState animation_;
-  std::uint64_t rebuildCount_ = 0;
 };
 
 }  // namespace fx

@@ -15,7 +15,7 @@ Rimflare::Rimflare() : FxPlugin(kIdentity), params_(declareRimflareParams(*this)
 
 Rimflare::~Rimflare() = default;
 
-bool Rimflare::createGlResources() { return renderer_.create(*this); }
+bool Rimflare::createGlResources() { return renderer_.create(); }
 
 void Rimflare::releaseGlResources() { renderer_.release(); }
 
