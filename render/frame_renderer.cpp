@@ -183,7 +183,7 @@ void FrameRenderer::setStyleUniforms(Rimflare& plugin, int style, const BandGeom
   setFloat(styleProgram_, "uT", band.thickness);
   setFloat(styleProgram_, "uEdge0", band.edge0);
   setFloat(styleProgram_, "uGlow", std::max(plugin.paramValue(p.glow), 0.05f));
-  setFloat(styleProgram_, "uDetail", plugin.paramValue(p.patternSize));
+  setFloat(styleProgram_, "uDetail", readPatternSize(plugin.paramValue(p.patternSize)));
   setFloat(styleProgram_, "uBright", plugin.paramValue(p.brightness));
   setVec3(styleProgram_, "uA", colorA);
   setVec3(styleProgram_, "uB", colorB);

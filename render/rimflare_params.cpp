@@ -37,7 +37,7 @@ RimflareParams declareRimflareParams(FxPlugin& plugin) {
   p.glow = plugin.addFloatParam("Glow", 1.0f, 0.0f, 3.0f, "Size");
   p.inset = plugin.addFloatParam("Inset", 0.0f, 0.0f, 0.1f, "Size");
   p.position = plugin.addOptionParam("Position", {"Inside", "Center", "Outside"}, 0, "Size");
-  p.patternSize = plugin.addFloatParam("Pattern Size", 1.0f, 0.25f, 4.0f, "Size");
+  p.patternSize = plugin.addFloatParam("Pattern Size", 1.0f, kPatternSizeMin, kPatternSizeMax, "Size");
 
   p.mode = plugin.addOptionParam(
       "Mode", {"Always On", "Pulse", "Flash On Beat", "Chase", "Random", "Strobe", "Draw In", "Breathe"}, 0, "Animate");

@@ -4,6 +4,10 @@ namespace fx {
 
 class FxPlugin;
 
+// The registered range of "Pattern Size".
+inline constexpr float kPatternSizeMin = 0.25f;
+inline constexpr float kPatternSizeMax = 4.0f;
+
 // The parameter index of each of the plugin's host parameters, as declared. Everything reads
 // parameters through these fields, never through bare numbers. A colour is three consecutive
 // parameters: red at the field's index, green at +1, blue at +2.
