@@ -33,9 +33,15 @@ BandGeometry computeBandGeometry(const BandInputs& inputs, const StylePreset& pr
       break;
   }
   band.roundSize = inputs.roundSize;
-  band.innerReachScaled = preset.innerReach * band.glowFactor;
-  band.outerReachScaled = preset.outerReach * band.glowFactor;
-  band.innerLimit = std::max(0.0f, t - band.edge0 + band.innerReachScaled * t);
+  if (preset.reachGrowsWithPatternSize) band.reachScale = std::max(inputs.patternSize, 1.0f);
+  const float k = band.reachScale;
+  band.innerReachScaled = preset.innerReach * band.glowFactor * k;
+  band.outerReachScaled = preset.outerReach * band.glowFactor * k;
+  // Shapes that grow with "Pattern Size" are measured from the band's outer boundary, so inward the
+  // whole distance from there (the band and the reach beyond it) grows by k: the shapes then fill
+  // the same share of the mesh as at 1 and stay clear of the fade over its last quarter. At k = 1
+  // the extra term is exactly 0 and every value is the unscaled one, bit for bit.
+  band.innerLimit = std::max(0.0f, t - band.edge0 + band.innerReachScaled * t + (k - 1.0f) * t);
   band.outerExtent = std::max(0.0f, band.edge0 + band.outerReachScaled * t);
   return band;
 }

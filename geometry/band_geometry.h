@@ -19,6 +19,7 @@ struct BandInputs {
   float glow = 1.0f;               // "Glow" value (pass 1 when missing)
   int corners = kCornersStyle;     // readOption("Corners") (pass 0 when missing: the preset decides)
   float roundSize = 0.12f;         // "Round Size" value
+  float patternSize = 1.0f;        // readPatternSize("Pattern Size")
 };
 
 // The band shared by all slices of one frame. thickness and edge0 are also the shader's uT and
@@ -31,8 +32,10 @@ struct BandGeometry {
   float roundSize = 0.0f;     // "Round Size", a fraction of each slice's smaller side
   float innerLimit = 0.0f;    // how far the mesh may reach inside the outline
   float outerExtent = 0.0f;   // how far the mesh reaches outside the outline, every slice
-  float innerReachScaled = 0.0f;  // preset innerReach * R (part of the geometry key)
-  float outerReachScaled = 0.0f;  // preset outerReach * R (part of the geometry key)
+  // max("Pattern Size", 1) for a style whose shapes grow across the band with it, else 1.
+  float reachScale = 1.0f;
+  float innerReachScaled = 0.0f;  // preset innerReach * R * reachScale (part of the geometry key)
+  float outerReachScaled = 0.0f;  // preset outerReach * R * reachScale (part of the geometry key)
 };
 
 // Per-slice band: corner radius and how far the mesh reaches on each side of the outline.

@@ -213,6 +213,7 @@ void FrameRenderer::render(Rimflare& plugin) {
   inputs.glow = plugin.paramValue(p.glow);
   inputs.corners = readOption(plugin.paramValue(p.corners));
   inputs.roundSize = plugin.paramValue(p.roundSize);
+  inputs.patternSize = readPatternSize(plugin.paramValue(p.patternSize));
   const BandGeometry band = computeBandGeometry(inputs, preset);
 
   const int columns = readOption(plugin.paramValue(p.columns));

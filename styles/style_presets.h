@@ -15,6 +15,10 @@ struct StylePreset {
   float colorB[3];
   float innerReach;  // drawing area beyond the band, inward, in thicknesses
   float outerReach;  // drawing area beyond the band, outward, in thicknesses
+  // The style's shapes reach across the band in proportion to "Pattern Size" (Flame Tips' flames,
+  // Silver Hooks' crescents), so above 1 its drawing area grows with it; every other style scales
+  // its patterns along the path only.
+  bool reachGrowsWithPatternSize;
 };
 
 inline constexpr size_t kStyleCount = 33;

@@ -70,6 +70,82 @@ INSTANTIATE_TEST_SUITE_P(
                  1.0f, false, 9.18f + 2.7f * 9.18f, 2.7f * 9.18f}),
     [](const auto& info) { return std::string(info.param.label); });
 
+BandInputs withPatternSize(BandInputs in, float patternSize) {
+  in.patternSize = patternSize;
+  return in;
+}
+
+void expectSameBand(const BandGeometry& a, const BandGeometry& b) {
+  EXPECT_EQ(a.thickness, b.thickness);
+  EXPECT_EQ(a.edge0, b.edge0);
+  EXPECT_EQ(a.innerLimit, b.innerLimit);
+  EXPECT_EQ(a.outerExtent, b.outerExtent);
+  EXPECT_EQ(a.innerReachScaled, b.innerReachScaled);
+  EXPECT_EQ(a.outerReachScaled, b.outerReachScaled);
+}
+
+// Only Flame Tips' flames and Silver Hooks' crescents reach across the band in proportion to
+// "Pattern Size"; every other style scales its patterns along the path. Up to 1 nothing changes,
+// bit for bit, whatever the position, inset and glow.
+TEST(BandGeometry, PatternSizeMovesTheReachOfTheGrowingShapesOnlyAndOnlyAboveOne) {
+  const BandInputs setups[] = {inputs(1080, 1, kPositionInside, 0, 1, kCornersStyle),
+                               inputs(720, 2.5f, kPositionCenter, 0.03f, 2.2f, kCornersRound),
+                               inputs(480, 0.4f, kPositionOutside, 0.08f, 0.5f, kCornersSharp)};
+  for (size_t style = 0; style < kStyleCount; ++style) {
+    const bool grows = style == 20 || style == 21;
+    EXPECT_EQ(stylePresets[style].reachGrowsWithPatternSize, grows) << "style " << style;
+    for (const BandInputs& setup : setups) {
+      const BandGeometry atOne = computeBandGeometry(setup, stylePresets[style]);
+      for (const float patternSize : {0.25f, 0.6f, 1.0f, 2.0f, 4.0f}) {
+        SCOPED_TRACE(testing::Message() << "style " << style << " pattern size " << patternSize);
+        const BandGeometry band = computeBandGeometry(withPatternSize(setup, patternSize), stylePresets[style]);
+        if (grows && patternSize > 1.0f) {
+          EXPECT_GE(band.innerLimit, atOne.innerLimit);  // 0 when the reach ends outside the slice
+          EXPECT_GT(band.innerReachScaled, atOne.innerReachScaled);
+        } else {
+          expectSameBand(band, atOne);
+        }
+      }
+    }
+  }
+}
+
+struct GrowingCase {
+  const char* label;
+  int style;
+  BandInputs inputs;
+  float innerLimit, outerExtent;
+};
+
+class GrowingReach : public ::testing::TestWithParam<GrowingCase> {};
+
+// Measured from the band's outer boundary, where the flames and crescents start, the mesh reaches
+// k (1 + innerReach R) T inward and k outerReach R T outward, k = "Pattern Size".
+TEST_P(GrowingReach, ScalesTheReachFromTheBandsOuterBoundary) {
+  const GrowingCase& c = GetParam();
+  const BandGeometry band = computeBandGeometry(c.inputs, stylePresets[c.style]);
+  EXPECT_NEAR(band.innerLimit, c.innerLimit, 1e-3f);
+  EXPECT_NEAR(band.outerExtent, c.outerExtent, 1e-3f);
+}
+
+// At 1000 pixels high both styles are 30 pixels thick; Flame Tips reaches 2 / 0.3, Silver Hooks
+// 1.5 / 0.3.
+INSTANTIATE_TEST_SUITE_P(
+    Table, GrowingReach,
+    ::testing::Values(
+        GrowingCase{"flamesInside4", 20, withPatternSize(inputs(1000, 1, kPositionInside, 0, 1, 0), 4.0f),
+                    4.0f * 3.0f * 30.0f, 4.0f * 0.3f * 30.0f},
+        GrowingCase{"flamesInsideInset2", 20, withPatternSize(inputs(1000, 1, kPositionInside, 0.02f, 1, 0), 2.0f),
+                    2.0f * 3.0f * 30.0f + 20.0f, 0.0f},
+        GrowingCase{"hooksCenter4", 21, withPatternSize(inputs(1000, 1, kPositionCenter, 0, 1, 0), 4.0f),
+                    4.0f * 2.5f * 30.0f - 15.0f, 15.0f + 4.0f * 0.3f * 30.0f},
+        GrowingCase{"hooksOutsideGlow3", 21, withPatternSize(inputs(1000, 1, kPositionOutside, 0, 3, 0), 3.0f),
+                    3.0f * (1.0f + 4.5f) * 30.0f - 30.0f, 30.0f + 3.0f * 0.9f * 30.0f},
+        GrowingCase{"hooksInsideOneAndAHalf", 21,
+                    withPatternSize(inputs(1000, 1, kPositionInside, 0, 1, 0), 1.5f), 1.5f * 2.5f * 30.0f,
+                    1.5f * 0.3f * 30.0f}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST(BandGeometry, StyleCornerChoiceFollowsThePresetTable) {
   for (size_t style = 0; style < kStyleCount; ++style) {
     const bool expectRound = style <= 13 || style >= 30;

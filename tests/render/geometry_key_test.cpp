@@ -91,6 +91,26 @@ TEST_F(GeometryKey, EditedOnlySlicesTextRebuilds) {
   EXPECT_FALSE(stillLit());
 }
 
+// "Pattern Size" reaches the key only where it sizes the mesh: above 1, for the styles whose
+// shapes grow across the band with it.
+TEST_F(GeometryKey, PatternSizeRebuildsOnlyWhereItGrowsTheReach) {
+  const auto lit = [this] { return totalLight(h().frame()) > 1.0f; };
+  h().set("Pattern Size", 4.0f);
+  EXPECT_TRUE(lit());  // Red Glitter: longer patterns along the path, the same mesh
+
+  h().set("Style", 20.0f);  // Flame Tips
+  h().setBeat(120.0f, 0.55f);
+  ASSERT_TRUE(lit());
+  h().set("Pattern Size", 2.0f);
+  EXPECT_FALSE(lit());
+
+  h().set("Pattern Size", 1.0f);
+  h().setBeat(120.0f, 0.80f);
+  ASSERT_TRUE(lit());
+  h().set("Pattern Size", 0.5f);
+  EXPECT_TRUE(lit());
+}
+
 TEST_F(GeometryKey, OutputSizeRebuilds) {
   h().resize(200, 144);
   EXPECT_FALSE(stillLit());

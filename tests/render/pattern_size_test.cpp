@@ -1,15 +1,22 @@
 // "Pattern Size" through the built library: values a host may send below the registered range
-// draw as its smallest size instead of dividing by zero.
+// draw as its smallest size instead of dividing by zero, and at the largest size the shapes that
+// grow across the band (Flame Tips' flames, Silver Hooks' crescents) keep clear of the fade at the
+// end of the mesh.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "render/parameter_reading.h"
+#include "styles/style_presets.h"
 #include "tests/render/render_harness.h"
 
 namespace fx::test {
 namespace {
 
 constexpr int kStyles = 33;
+constexpr int kFlameTips = 20;
+constexpr int kSilverHooks = 21;
 
 TEST(PatternSizeReading, HoldsTheRegisteredRangeAndChangesNothingInsideIt) {
   const float inf = std::numeric_limits<float>::infinity();
@@ -59,6 +66,66 @@ TEST_F(PatternSize, ZeroAndNegativeValuesDrawEveryStyleAsTheSmallestSize) {
     }
   }
 }
+
+struct FadeCase {
+  int style;
+  int position;  // "Position": 0 Inside, 1 Center, 2 Outside
+};
+
+class PatternSizeFade : public PatternSize, public ::testing::WithParamInterface<FadeCase> {
+ protected:
+  static constexpr int kWidth = 480;
+  static constexpr int kHeight = 270;
+
+  void SetUp() override {
+    PatternSize::SetUp();
+    h().resize(kWidth, kHeight);
+    h().set("Style", static_cast<float>(GetParam().style));
+    h().set("Position", static_cast<float>(GetParam().position));
+    h().set("Pattern Size", 4.0f);
+  }
+};
+
+// On the top edge of the "Full Frame" slice, away from the corners, pixel row y lies y + 0.5
+// pixels inside the outline. The mesh reaches E = 4 (1 + innerReach) T - edge0 inward; the fade
+// covers its last quarter, which stays black, while the shapes reach well past the whole mesh of
+// "Pattern Size" 1.
+TEST_P(PatternSizeFade, TheShapesReachFarButNeverIntoTheFadeZone) {
+  const Image image = h().frame();
+  const StylePreset& preset = stylePresets[static_cast<size_t>(GetParam().style)];
+  const float t = preset.thicknessFraction * static_cast<float>(kHeight);
+  const float edge0 = GetParam().position == 0 ? 0.0f : (GetParam().position == 1 ? 0.5f * t : t);
+  const float extent = 4.0f * (1.0f + preset.innerReach) * t - edge0;
+  const float extentAtOne = (1.0f + preset.innerReach) * t - edge0;
+  ASSERT_LT(extent, 0.49f * static_cast<float>(kHeight));
+
+  const int left = static_cast<int>(extent) + 2;
+  const int right = kWidth - left;
+  float deepest = 0.0f;
+  for (int y = 0; y < kHeight / 2; ++y) {
+    const float depth = static_cast<float>(y) + 0.5f;
+    for (int x = left; x < right; ++x) {
+      const auto p = image.at(x, y);
+      const bool dark = p[0] == 0.0f && p[1] == 0.0f && p[2] == 0.0f;
+      if (!dark) deepest = std::max(deepest, depth);
+      if (depth >= 0.75f * extent - 1.0f && depth <= extent + 1.0f) {
+        ASSERT_TRUE(dark) << "light at " << x << ", " << y << " in the fade zone from " << 0.75f * extent;
+      }
+    }
+  }
+  EXPECT_GT(deepest, extentAtOne);
+}
+
+std::string fadeCaseName(const ::testing::TestParamInfo<FadeCase>& info) {
+  const char* const positions[] = {"Inside", "Center", "Outside"};
+  return std::string(info.param.style == kFlameTips ? "FlameTips" : "SilverHooks") + positions[info.param.position];
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, PatternSizeFade,
+                         ::testing::Values(FadeCase{kFlameTips, 0}, FadeCase{kFlameTips, 1}, FadeCase{kFlameTips, 2},
+                                           FadeCase{kSilverHooks, 0}, FadeCase{kSilverHooks, 1},
+                                           FadeCase{kSilverHooks, 2}),
+                         fadeCaseName);
 
 }  // namespace
 }  // namespace fx::test
