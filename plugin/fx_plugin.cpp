@@ -128,6 +128,10 @@ void FxPlugin::advanceClock() {
 }
 
 void FxPlugin::advanceBeat() {
+  if (!hostSentBeat_) {
+    advanceOwnBeat();
+    return;
+  }
   const float x = 4.0f * barPhase_;
   const float whole = std::floor(x);
   const int index = static_cast<int>(whole) & 3;
@@ -138,6 +142,16 @@ void FxPlugin::advanceBeat() {
   beatPosition_ = beatCount_ + fraction;
 }
 
+// A host that sends no beat info (or none yet) has no bar phase to follow: the beat then runs on
+// the frame clock at `bpm`, so that the beat modes still move. The beat count it reaches is where
+// the host's phase takes over, so the count never jumps backwards at the switch.
+void FxPlugin::advanceOwnBeat() {
+  ownBeats_ += static_cast<double>(deltaSeconds_) * static_cast<double>(bpm_) / 60.0;
+  beatCount_ = std::floor(ownBeats_);
+  beatIndex_ = static_cast<int>(std::fmod(beatCount_, 4.0));
+  beatPosition_ = ownBeats_;
+}
+
 ffgl::FFResult FxPlugin::setTime(double hostTime) {
   // Kept by the base only: all timing comes from the frame clock.
   return ffgl::CFFGLPlugin::setTime(hostTime);
@@ -146,6 +160,7 @@ ffgl::FFResult FxPlugin::setTime(double hostTime) {
 void FxPlugin::setBeatInfo(float bpm, float barPhase) {
   if (std::isfinite(bpm) && bpm > kMinTempo && bpm < kMaxTempo) bpm_ = bpm;
   if (!std::isfinite(barPhase)) return;
+  hostSentBeat_ = true;
   if (std::fabs(barPhase) >= kNoFractionBeyond) {
     barPhase_ = 0.0f;
     return;

@@ -107,6 +107,7 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   void takeInput(const ffgl::ProcessOpenGLStruct& frame);
   void advanceClock();
   void advanceBeat();
+  void advanceOwnBeat();
   bool validIndex(FFUInt32 index) const { return index < static_cast<FFUInt32>(paramCount_); }
 
   PluginIdentity identity_;
@@ -122,6 +123,9 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   double beatPosition_ = 0.0;
   std::uint64_t frameCount_ = 0;
   double lastClock_ = -1.0;
+  // False until the host's first beat info with a bar phase; until then the beat runs on its own.
+  bool hostSentBeat_ = false;
+  double ownBeats_ = 0.0;
   GLuint inputTexture_ = 0;
   int inputWidth_ = 0;
   int inputHeight_ = 0;

@@ -173,6 +173,74 @@ TEST_F(FrameClock, HostTimeDoesNotDriveTheClock) {
   EXPECT_NEAR(plugin.deltaSeconds(), 0.1f, 1e-5f);
 }
 
+// A host that never sends beat info still gets moving beat modes: the beat runs on the frame
+// clock at the tempo (120 unless a beat info without a usable phase set another).
+TEST_F(FrameClock, WithoutBeatInfoTheBeatRunsOnTheFrameClockAtTheTempo) {
+  struct Step {
+    double at;
+    float tempoOnly;  // 0: nothing sent; else beat info with this tempo and a phase that is NaN
+    double beatPosition;
+    double beatCount;
+    int beatIndex;
+  };
+  const double first = 2.0 / 60.0;  // 1/60 s at 2 beats a second
+  const Step steps[] = {
+      {10.0, 0.0f, first, 0.0, 0},
+      {10.25, 0.0f, first + 0.5, 0.0, 0},
+      {10.5, 0.0f, first + 1.0, 1.0, 1},
+      {13.0, 0.0f, first + 1.5, 1.0, 1},          // a long pause counts as 0.25 s
+      {13.25, 0.0f, first + 2.0, 2.0, 2},
+      {13.5, 0.0f, first + 2.5, 2.0, 2},
+      {13.75, 0.0f, first + 3.0, 3.0, 3},
+      {14.0, 60.0f, first + 3.25, 3.0, 3},       // a tempo alone changes the pace
+      {14.25, 0.0f, first + 3.5, 3.0, 3},
+      {16.0, 0.0f, first + 3.75, 3.0, 3},
+      {16.25, 0.0f, first + 4.0, 4.0, 0},         // the fifth beat is beat 0 of the next bar
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.at);
+    if (step.tempoOnly > 0.0f) plugin.setBeatInfo(step.tempoOnly, std::nanf(""));
+    ASSERT_TRUE(frameAt(step.at));
+    EXPECT_NEAR(plugin.beatPosition(), step.beatPosition, 1e-6);
+    EXPECT_DOUBLE_EQ(plugin.beatCount(), step.beatCount);
+    EXPECT_EQ(plugin.beatIndex(), step.beatIndex);
+  }
+}
+
+struct TakeOverCase {
+  float hostPhase;  // the host's first bar phase, after the own beat reached 2.53 (beat index 2)
+  double beatCount;
+  double beatPosition;
+};
+
+class HostBeatTakesOver : public FrameClock, public ::testing::WithParamInterface<TakeOverCase> {};
+
+// From the host's first bar phase on, its beat index rules as for any host; the count goes on
+// from where the plugin's own beat had got to, so it never runs backwards.
+TEST_P(HostBeatTakesOver, FromTheCountTheOwnBeatReached) {
+  for (const double at : {1.0, 1.25, 1.5, 1.75, 2.0, 2.25}) ASSERT_TRUE(frameAt(at));
+  ASSERT_DOUBLE_EQ(plugin.beatCount(), 2.0);
+  ASSERT_NEAR(plugin.beatPosition(), 2.0 / 60.0 + 2.5, 1e-6);
+
+  plugin.setBeatInfo(120.0f, GetParam().hostPhase);
+  ASSERT_TRUE(frameAt(2.5));
+  EXPECT_DOUBLE_EQ(plugin.beatCount(), GetParam().beatCount);
+  EXPECT_NEAR(plugin.beatPosition(), GetParam().beatPosition, 1e-6);
+
+  // The host's phase alone moves the beat now, not the clock.
+  ASSERT_TRUE(frameAt(2.75));
+  EXPECT_NEAR(plugin.beatPosition(), GetParam().beatPosition, 1e-6);
+  plugin.setBeatInfo(120.0f, GetParam().hostPhase + 0.25f);
+  ASSERT_TRUE(frameAt(3.0));
+  EXPECT_DOUBLE_EQ(plugin.beatCount(), GetParam().beatCount + 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, HostBeatTakesOver,
+                         ::testing::Values(TakeOverCase{0.1f, 3.0, 3.4},    // another beat: one more
+                                           TakeOverCase{0.8f, 3.0, 3.2},
+                                           TakeOverCase{0.55f, 2.0, 2.2},   // the same beat index
+                                           TakeOverCase{0.0f, 3.0, 3.0}));
+
 TEST(FrameClockLifecycle, FramesFailBeforeGlInitialiseAndAfterDeInitialise) {
   ASSERT_TRUE(fx::host::sharedContext().makeCurrent());
   fx::host::RenderTarget target(8, 8);
