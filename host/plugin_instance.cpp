@@ -69,6 +69,11 @@ bool PluginInstance::setTime(double seconds) const {
   return library_.callPointer(ff::kSetTime, &seconds, id_).UIntValue == ff::kSuccess;
 }
 
+bool PluginInstance::setHostInfo(const char* name, const char* version) const {
+  const ff::SetHostinfoStruct record{name, version};
+  return library_.callPointer(ff::kSetHostInfo, &record, id_).UIntValue == ff::kSuccess;
+}
+
 bool PluginInstance::resize(const ff::ViewportStruct& viewport) {
   const bool ok = library_.callPointer(ff::kResize, &viewport, id_).UIntValue == ff::kSuccess;
   if (ok) viewport_ = viewport;

@@ -45,6 +45,7 @@ class PluginInstance {
 
   bool setBeatInfo(float bpm, float barPhase) const;  // 38
   bool setTime(double seconds) const;                  // 20
+  bool setHostInfo(const char* name, const char* version) const;  // 39
   bool resize(const ff::ViewportStruct& viewport);  // 23
 
   // Code 17. Each input may be null; the frame goes to hostFbo, which the host binds first (with

@@ -5,6 +5,7 @@
 
 #include "plugin/logging.h"
 #include "plugin/monotonic_clock.h"
+#include "plugin/offline_render_host.h"
 
 namespace fx {
 namespace {
@@ -119,10 +120,17 @@ void FxPlugin::takeInput(const ffgl::ProcessOpenGLStruct& frame) {
 }
 
 void FxPlugin::advanceClock() {
-  const double now = monotonicSeconds();
+  const double now = followsHostTime_ ? hostTime() : monotonicSeconds();
   float step = kFirstStepSeconds;
-  if (lastClock_ >= 0.0) step = std::clamp(static_cast<float>(now - lastClock_), 0.0f, kMaxStepSeconds);
-  lastClock_ = now;
+  if (hasLastClock_) {
+    const float measured = static_cast<float>(now - lastClock_);
+    // A step backwards counts as no time, and so does a host time that is not a number.
+    step = measured > 0.0f ? std::min(measured, kMaxStepSeconds) : 0.0f;
+  }
+  if (std::isfinite(now)) {
+    lastClock_ = now;
+    hasLastClock_ = true;
+  }
   deltaSeconds_ = step;
   elapsedSeconds_ += step;
 }
@@ -153,8 +161,16 @@ void FxPlugin::advanceOwnBeat() {
 }
 
 ffgl::FFResult FxPlugin::setTime(double hostTime) {
-  // Kept by the base only: all timing comes from the frame clock.
+  // Kept by the base; only an offline render follows it (see advanceClock).
   return ffgl::CFFGLPlugin::setTime(hostTime);
+}
+
+void FxPlugin::setHostInfo(const char* name, const char* version) {
+  ffgl::CFFGLPlugin::setHostInfo(name, version);
+  const bool offline = hostName() == kOfflineRenderHostName;
+  // Readings of the wall clock and of the host time do not compare: the next frame starts afresh.
+  if (offline != followsHostTime_) hasLastClock_ = false;
+  followsHostTime_ = offline;
 }
 
 void FxPlugin::setBeatInfo(float bpm, float barPhase) {

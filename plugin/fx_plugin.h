@@ -47,6 +47,7 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   FFResult processOpenGl(const ffgl::ProcessOpenGLStruct* frame) override;
   FFResult setTime(double hostTime) override;
   void setBeatInfo(float bpm, float barPhase) override;
+  void setHostInfo(const char* name, const char* version) override;
 
   // What a concrete plugin supplies. createGlResources runs inside GL initialise; false leaves the
   // instance alive, clearing its output every frame.
@@ -77,7 +78,10 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   // True once per rising crossing of 0.5 of an event parameter; clears the latch.
   bool takeTrigger(int index);
 
-  // Frame inputs and clock.
+  // Frame inputs and clock. The clock is the wall clock in a live host; in an offline render by the
+  // project's render tool (which names itself through the host info) it is the host time that the
+  // tool sends before each frame, so a video shows the motion a host would show at its frame rate
+  // however long each frame takes to draw.
   int outputWidth() const { return outputWidth_; }
   int outputHeight() const { return outputHeight_; }
   float deltaSeconds() const { return deltaSeconds_; }
@@ -122,7 +126,10 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   double beatCount_ = 0.0;
   double beatPosition_ = 0.0;
   std::uint64_t frameCount_ = 0;
-  double lastClock_ = -1.0;
+  // The clock reading of the previous frame: the wall clock, or the host time for an offline render.
+  double lastClock_ = 0.0;
+  bool hasLastClock_ = false;
+  bool followsHostTime_ = false;
   // False until the host's first beat info with a bar phase; until then the beat runs on its own.
   bool hostSentBeat_ = false;
   double ownBeats_ = 0.0;

@@ -4,6 +4,7 @@
 
 #include "host/egl_context.h"
 #include "host/ffgl_abi.h"
+#include "plugin/offline_render_host.h"
 
 namespace fx::tools {
 
@@ -70,6 +71,10 @@ bool RenderSession::start(int width, int height, std::string* error) {
     *error = library_->path() + ": " + *error;
     return false;
   }
+  // The tool draws offline: announced under this name, the plugin animates on the host time that
+  // render() sends with each frame instead of the wall clock, so the motion in the output does not
+  // depend on how long a frame took to draw.
+  instance_->setHostInfo(kOfflineRenderHostName, "1.0");
   return true;
 }
 

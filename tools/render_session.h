@@ -27,7 +27,8 @@ class RenderSession {
   bool start(int width, int height, std::string* error);
   bool apply(const ParameterSetting& setting, std::string* error);
   void setInput(const Image& picture);
-  // One processed frame at the given beat position; tempo in beats per minute, seconds = host time.
+  // One processed frame at the given beat position; tempo in beats per minute, seconds = host time,
+  // which is also the plugin's frame clock.
   bool render(double beat, float bpm, double seconds, Image* frame, std::string* error);
 
  private:

@@ -56,6 +56,7 @@ struct Options {
   std::string home;
   int columns = 6;
   bool quiet = false;
+  int frameDelayMs = 0;
 };
 
 int fail(const std::string& message) {
@@ -148,16 +149,13 @@ int renderFrames(RenderSession& session, const Options& options, const OutputPla
   std::unique_ptr<FrameSink> sink = openSink(plan, width, height, options.fps, &error);
   if (!sink) return fail(error);
   Progress progress(options.frames, !options.quiet);
-  // Frames are paced at the frame rate, as a host would show them: the plugin's animation runs on
-  // its own clock.
-  const auto start = std::chrono::steady_clock::now();
+  // Frame i is shown at i / fps. The plugin animates on that host time (the session announced an
+  // offline render), so frames are drawn as fast as the machine allows and the output still moves
+  // as a host showing them at this rate would.
   fx::tools::Image frame;
   for (int i = 0; i < options.frames; ++i) {
     const double seconds = i / options.fps;
-    if (options.frames > 1) {
-      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                std::chrono::duration<double>(seconds)));
-    }
+    if (options.frameDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.frameDelayMs));
     const double beat = options.startBeat + seconds * options.bpm / 60.0;
     if (!session.render(beat, options.bpm, seconds, &frame, &error) || !sink->write(frame, &error)) {
       sink->discard();
@@ -166,15 +164,6 @@ int renderFrames(RenderSession& session, const Options& options, const OutputPla
     progress.update(i + 1);
   }
   if (!sink->finish(&error)) return fail(error);
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!options.quiet && options.frames > 1 && took > 1.2 * options.frames / options.fps) {
-    // Time-based motion follows the wall clock inside the plugin, as it would in a live host.
-    std::fprintf(stderr,
-                 "note: a frame took %.0f ms on average, more than the %.0f ms of the frame rate; the plugin "
-                 "animates on the wall clock, so time-based motion runs faster in the output (beat-based "
-                 "modes follow --bpm exactly)\n",
-                 1000.0 * took / options.frames, 1000.0 / options.fps);
-  }
   if (!options.quiet) {
     std::cerr << "wrote " << (plan.kind == OutputKind::PngSequence ? plan.framePath(0) + " ..." : plan.path) << "\n";
   }
@@ -301,6 +290,10 @@ int main(int argc, char** argv) {
   app.add_option("--home", options.home, "look for the host's Advanced Output files under this folder instead of $HOME");
   app.add_option("--columns", options.columns, "cells per row of the contact sheet")->capture_default_str();
   app.add_flag("-q,--quiet", options.quiet, "no progress bar, no plugin log lines");
+  // Hidden: makes every frame slow, to check that the output does not depend on the machine's speed.
+  app.add_option("--frame-delay", options.frameDelayMs, "wait this many milliseconds before each frame")
+      ->check(CLI::Range(0, 10000))
+      ->group("");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -8,6 +8,7 @@
 
 #include "host/egl_context.h"
 #include "host/textures.h"
+#include "plugin/offline_render_host.h"
 #include "tests/plugin/probe_plugin.h"
 
 namespace {
@@ -166,10 +167,47 @@ TEST_F(FrameClock, AFrameThatCannotDrawLeavesClockAndCountUntouched) {
   EXPECT_NEAR(plugin.deltaSeconds(), 0.2f, 1e-5f);  // measured from the last drawn frame
 }
 
-TEST_F(FrameClock, HostTimeDoesNotDriveTheClock) {
+TEST_F(FrameClock, HostTimeDoesNotDriveTheClockOfALiveHost) {
+  plugin.setHostInfo("Arena", "7.0");
   ASSERT_TRUE(frameAt(1.0));
   EXPECT_EQ(plugin.setTime(1000.0), fx::ffgl::FF_SUCCESS);
   ASSERT_TRUE(frameAt(1.1));
+  EXPECT_NEAR(plugin.deltaSeconds(), 0.1f, 1e-5f);
+}
+
+// The render tool names itself through the host info and draws offline: its frames take however
+// long they take, and the clock follows the host time it sends with each one.
+TEST_F(FrameClock, AnOfflineRenderFollowsTheHostTimeWithTheSameFirstStepAndClamp) {
+  plugin.setHostInfo(fx::kOfflineRenderHostName, "1.0");
+  struct Step {
+    double hostTime;
+    double wallTime;  // ignored
+    float delta;
+  };
+  const Step steps[] = {
+      {7.0, 1.0, 1.0f / 60.0f},  // the first frame counts 1/60 s whatever the time
+      {7.04, 9.0, 0.04f},
+      {7.04, 9.5, 0.0f},         // the same time again: a frame without motion
+      {9.0, 9.6, 0.25f},         // a jump counts as at most 0.25 s
+      {8.0, 9.7, 0.0f},          // a step backwards counts as 0
+      {std::nan(""), 9.8, 0.0f}, // a time that is not a number counts as no time
+      {8.1, 9.9, 0.1f},          // measured from the last time that was a number
+  };
+  double elapsed = 0.0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.hostTime);
+    plugin.setTime(step.hostTime);
+    ASSERT_TRUE(frameAt(step.wallTime));
+    EXPECT_NEAR(plugin.deltaSeconds(), step.delta, 1e-6f);
+    elapsed += plugin.deltaSeconds();
+  }
+  EXPECT_DOUBLE_EQ(plugin.elapsedSeconds(), elapsed);
+
+  // Named otherwise, the instance goes back to the wall clock, starting afresh.
+  plugin.setHostInfo("Arena", "7.0");
+  ASSERT_TRUE(frameAt(20.0));
+  EXPECT_EQ(plugin.deltaSeconds(), 1.0f / 60.0f);
+  ASSERT_TRUE(frameAt(20.1));
   EXPECT_NEAR(plugin.deltaSeconds(), 0.1f, 1e-5f);
 }
 

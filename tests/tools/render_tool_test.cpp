@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -89,6 +90,40 @@ TEST(RenderTool, ATwoFramePngSequenceGivesTwoFiles) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"seq_0001.png", "seq_0002.png"}));
   EXPECT_EQ(readOutput(folder.path() / "seq_0002.png").width, 64);
+}
+
+// A clip shows the motion of a host showing its frames at --fps, however long each frame took: the
+// same clip drawn with every frame held up well beyond 1/fps gives the same frames. The style moves
+// on its style clock and the mode breathes on the frame clock, so both clocks show.
+TEST(RenderTool, AClipDoesNotDependOnHowLongItsFramesTakeToDraw) {
+  ScratchFolder folder("tool-pace");
+  const std::vector<std::string> clip = {"--frames", "5", "--fps", "24", "--size", "96x54", "--bpm", "150",
+                                         "--set", "Layout=Grid", "--set", "Style=Laser Pulse", "--set",
+                                         "Speed=5", "--set", "Mode=Breathe", "--set", "Output=Over Black"};
+  auto render = [&](const std::string& name, const std::vector<std::string>& extra) {
+    std::vector<std::string> args = clip;
+    args.insert(args.end(), {"-o", name + ".png"});
+    args.insert(args.end(), extra.begin(), extra.end());
+    const fx::test::ToolRun run = runRenderTool(args, folder.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int i = 1; i <= 5; ++i) {
+      char file[64];
+      std::snprintf(file, sizeof file, "%s_%04d.png", name.c_str(), i);
+      frames.push_back(readOutput(folder.path() / file).rgba);
+    }
+    return frames;
+  };
+  const auto quick = render("quick", {});
+  const auto slow = render("slow", {"--frame-delay", "150"});
+  ASSERT_EQ(quick.size(), slow.size());
+  for (size_t i = 0; i < quick.size(); ++i) {
+    ASSERT_FALSE(quick[i].empty());
+    EXPECT_EQ(quick[i], slow[i]) << "frame " << i + 1;
+    if (i > 0) {
+      EXPECT_NE(quick[i], quick[i - 1]) << "frame " << i + 1 << " does not move";
+    }
+  }
 }
 
 TEST(RenderTool, EncodesVideoThroughFfmpeg) {
