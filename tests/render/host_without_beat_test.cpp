@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "host/plugin_instance.h"
-#include "host/textures.h"
 #include "tests/render/render_harness.h"
 
 namespace fx::test {
@@ -39,13 +38,7 @@ class HostWithoutBeat : public ::testing::Test {
   // A quarter of a second (counted as exactly 0.25 s) after the previous frame.
   Image frameAfterAQuarterSecond() {
     std::this_thread::sleep_for(std::chrono::milliseconds(270));
-    host::RenderTarget target(kWidth, kHeight, host::RenderTarget::Format::Rgba32F);
-    EXPECT_TRUE(instance_->processFrame({nullptr}, target));
-    Image image;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.rgba = target.readRgba32F();
-    return image;
+    return frameOf(*instance_, kWidth, kHeight);
   }
 
   static float columnLight(const Image& image, int column) {

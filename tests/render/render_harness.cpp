@@ -88,12 +88,17 @@ void RenderHarness::resize(int width, int height) {
 }
 
 Image RenderHarness::frame(const host::InputTexture* input, std::array<float, 4> fill) {
-  host::RenderTarget target(width_, height_, host::RenderTarget::Format::Rgba32F);
+  return frameOf(*instance_, width_, height_, input, fill);
+}
+
+Image frameOf(const host::PluginInstance& instance, int width, int height, const host::InputTexture* input,
+              std::array<float, 4> fill) {
+  host::RenderTarget target(width, height, host::RenderTarget::Format::Rgba32F);
   target.clear(fill[0], fill[1], fill[2], fill[3]);
-  EXPECT_TRUE(instance_->processFrame({input}, target));
+  EXPECT_TRUE(instance.processFrame({input}, target));
   Image image;
-  image.width = width_;
-  image.height = height_;
+  image.width = width;
+  image.height = height;
   image.rgba = target.readRgba32F();
   return image;
 }

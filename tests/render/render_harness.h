@@ -84,6 +84,10 @@ class RenderTest : public ::testing::Test {
   RenderHarness* harness_ = nullptr;
 };
 
+// One frame of any instance into a fresh float target of width x height, pre-filled with `fill`.
+Image frameOf(const host::PluginInstance& instance, int width, int height, const host::InputTexture* input = nullptr,
+              std::array<float, 4> fill = {1, 0, 1, 1});
+
 // RGBA bytes of a picture whose every pixel differs from its neighbours, for copy checks.
 std::vector<std::uint8_t> patternPicture(int width, int height);
 
