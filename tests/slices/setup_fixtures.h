@@ -64,8 +64,10 @@ inline std::string slice(const std::string& name, const Points& rect, const std:
   return "<Slice uniqueId=\"1\">\n" + common(name, enabled) + inputRect(rect) + extra + "</Slice>\n";
 }
 
-inline std::string polygon(const std::string& name, const Points& rect, const Points& contour) {
-  return "<Polygon uniqueId=\"2\">\n" + common(name) + inputRect(rect) + inputContour(contour) + "</Polygon>\n";
+inline std::string polygon(const std::string& name, const Points& rect, const Points& contour,
+                           const std::string& extra = "") {
+  return "<Polygon uniqueId=\"2\">\n" + common(name) + inputRect(rect) + inputContour(contour) + extra +
+         "</Polygon>\n";
 }
 
 inline std::string screen(const std::string& name, const std::string& layers, const char* enabled = "1") {
