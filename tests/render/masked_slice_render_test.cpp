@@ -3,29 +3,21 @@
 // contours share. The host's configuration is written into a temporary home folder (on Windows
 // into the Documents folder of the run's own user profile), which the slice source scans once a
 // second.
-#if defined(_WIN32)
-#include "platform/folders.h"
-#include "platform/unicode.h"
-#else
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/render/host_home.h"
 #include "tests/render/render_harness.h"
 #include "tests/slices/setup_fixtures.h"
 
 namespace fx::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace aof;
 
 Points rect(double x0, double y0, double x1, double y1) { return pts({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}); }
@@ -93,39 +85,18 @@ class MaskedSliceRender : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
-#if defined(_WIN32)
-    const fs::path host = fs::path(toWide(documentsFolder())) / "Resolume Arena";
-    ASSERT_FALSE(fs::exists(host)) << "not a fresh user profile: " << host.string();
-    home_ = host;
-#else
-    home_ = fs::temp_directory_path() / ("korva-masked-home-" + std::to_string(::getpid()));
-    const fs::path host = home_ / "Documents" / "Resolume Arena";
-    fs::create_directories(home_ / "config");
-    oldHome_ = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    ::setenv("HOME", home_.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-#endif
-    fs::create_directories(host / "Preferences");
-    std::ofstream(host / "Preferences" / "AdvancedOutput.xml", std::ios::binary) << hostFile();
+    home_ = std::make_unique<TemporaryHostHome>();
+    ASSERT_FALSE(home_->hostFolder().empty());
+    std::ofstream(home_->hostFolder() / "Preferences" / "AdvancedOutput.xml", std::ios::binary) << hostFile();
   }
 
   void TearDown() override {
-    if (home_.empty()) return;
-#if !defined(_WIN32)
-    ::setenv("HOME", oldHome_.c_str(), 1);
-    ::unsetenv("XDG_CONFIG_HOME");
-#endif
-    std::error_code ignored;
-    fs::remove_all(home_, ignored);
-    // Let the slice source see that the file is gone before other tests run.
-    for (int i = 0; i < 25; ++i) {
-      h().frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    if (!home_) return;
+    home_.reset();
+    letTheSliceSourceCatchUp(h());
   }
 
-  fs::path home_;
-  std::string oldHome_;
+  std::unique_ptr<TemporaryHostHome> home_;
 };
 
 // The brightest rgb sum within two output pixels of a composition point.
@@ -150,17 +121,10 @@ TEST_F(MaskedSliceRender, BordersFollowTheCutsAndNeverCrossThem) {
   h().set("Output", 2.0f);    // the borders alone
   const Image fullFrame = h().frame();
   h().set("Layout", 0.0f);
-  Image picture;
-  bool delivered = false;
-  for (int i = 0; i < 50 && !delivered; ++i) {
-    picture = h().frame();
-    delivered = maxDifference(picture, fullFrame) > 0.05f;
-    if (!delivered) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_TRUE(delivered) << "the slice source never delivered the setup";
-  // One more frame once the source has settled, so that every slice is in the picture.
+  ASSERT_TRUE(waitForChange(h(), fullFrame)) << "the slice source never delivered the setup";
+  // A little later, once the source has settled, every slice is in the picture.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  picture = h().frame();
+  const Image picture = h().frame();
   for (const Shape& shape : shapes()) {
     for (Probe p : shape.dark) {
       EXPECT_LT(lightNear(picture, p), 0.02f) << shape.label << ": a border at (" << p.x << ", " << p.y << ")";

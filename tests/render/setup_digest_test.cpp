@@ -2,21 +2,19 @@
 // setup object with the same content keeps the mesh; a changed file rebuilds it. The host's files
 // are placed in a temporary home folder (on Windows in the Documents folder of the run's own user
 // profile), which the slice source scans once a second.
-#if defined(_WIN32)
-#include "platform/folders.h"
-#include "platform/unicode.h"
-#else
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <utime.h>
 #endif
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
+#include "tests/render/host_home.h"
 #include "tests/render/render_harness.h"
 #include "tests/support/paths.h"
 
@@ -46,62 +44,26 @@ class SetupDigest : public RenderTest {
     preset_ = corpus / "matzemayr-2Faces-v5-3screens-polygons-7.13.2.xml";
     other_ = corpus / "matzemayr-2Faces-final-4screens-disabled-7.13.2.xml";
     if (!fs::exists(stub_) || !fs::exists(preset_) || !fs::exists(other_)) GTEST_SKIP() << "no corpus at " << corpus;
-#if defined(_WIN32)
-    // The plugin asks the shell for the user's Documents folder, and every Wine run has a user
-    // profile of its own (scripts/wine-run): the host's folder goes there and is the only thing
-    // removed afterwards.
-    const fs::path host = fs::path(toWide(documentsFolder())) / "Resolume Arena";
-    ASSERT_FALSE(fs::exists(host)) << "not a fresh user profile: " << host.string();
-    home_ = host;
-    fs::create_directories(host / "Preferences");
-    fs::create_directories(host / "Presets" / "Advanced Output");
-#else
-    home_ = fs::temp_directory_path() / ("korva-render-home-" + std::to_string(::getpid()));
-    const fs::path host = home_ / "Documents" / "Resolume Arena";
-    fs::create_directories(host / "Preferences");
-    fs::create_directories(host / "Presets" / "Advanced Output");
-    fs::create_directories(home_ / "config");
-#endif
+    home_ = std::make_unique<TemporaryHostHome>();
+    const fs::path host = home_->hostFolder();
+    ASSERT_FALSE(host.empty());
     writeAll(host / "Preferences" / "AdvancedOutput.xml", readAll(stub_));
     presetPath_ = host / "Presets" / "Advanced Output" / "2 Faces.xml";
     writeAll(presetPath_, readAll(preset_));
-#if !defined(_WIN32)
-    oldHome_ = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    ::setenv("HOME", home_.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-#endif
     h().set("Layout", 0.0f);
     h().set("Output", 2.0f);
     h().set("Thickness", 2.0f);
   }
 
   void TearDown() override {
-    if (home_.empty()) return;
-#if !defined(_WIN32)
-    ::setenv("HOME", oldHome_.c_str(), 1);
-    ::unsetenv("XDG_CONFIG_HOME");
-#endif
-    std::error_code ignored;
-    fs::remove_all(home_, ignored);
+    if (!home_) return;
+    home_.reset();
     // Let the slice source see that the files are gone before other tests run.
-    for (int i = 0; i < 25; ++i) {
-      h().frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    letTheSliceSourceCatchUp(h());
   }
 
-  // Frames until the picture differs from `reference` (the slice source picked up a change), for
-  // at most five seconds.
-  bool waitForChange(const Image& reference) {
-    for (int i = 0; i < 50; ++i) {
-      if (maxDifference(h().frame(), reference) > 0.05f) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-
-  fs::path stub_, preset_, other_, home_, presetPath_;
-  std::string oldHome_;
+  std::unique_ptr<TemporaryHostHome> home_;
+  fs::path stub_, preset_, other_, presetPath_;
 };
 
 TEST_F(SetupDigest, ReReadSameContentKeepsTheMeshAndChangedContentRebuildsIt) {
@@ -109,7 +71,7 @@ TEST_F(SetupDigest, ReReadSameContentKeepsTheMeshAndChangedContentRebuildsIt) {
   h().set("Layout", 1.0f);
   const Image fullFrame = h().frame();
   h().set("Layout", 0.0f);
-  ASSERT_TRUE(waitForChange(fullFrame)) << "the slice source never delivered the setup";
+  ASSERT_TRUE(waitForChange(h(), fullFrame)) << "the slice source never delivered the setup";
 
   // Chase, with a beat passing: one slice is lit and stays lit while nothing changes.
   h().set("Mode", 3.0f);
