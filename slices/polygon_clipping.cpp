@@ -53,22 +53,40 @@ void startTopLeft(Path& path) {
   std::rotate(path.begin(), std::min_element(path.begin(), path.end(), topLeftFirst), path.end());
 }
 
+bool pathBefore(const Path& a, const Path& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), topLeftFirst);
+}
+
+// Orders indices of contours by the contour they stand for, for searching among them.
+struct ByForward {
+  const std::vector<Path>& forward;
+  bool operator()(size_t a, const Path& b) const { return pathBefore(forward[a], b); }
+  bool operator()(const Path& a, size_t b) const { return pathBefore(a, forward[b]); }
+};
+
 // A contour and the same contour wound the other way add up to winding 0 everywhere, so under
 // the non-zero rule the pair adds nothing; the library merges such exact opposite copies wrongly
-// when other contours are present, so the pair is dropped before it gets there.
+// when other contours are present, so each such pair is dropped before it gets there.
 Paths withoutOppositeCopies(Paths paths) {
   std::vector<Path> forward(paths.size());
-  std::vector<Path> backward(paths.size());
   for (size_t i = 0; i < paths.size(); ++i) {
     forward[i] = paths[i];
     startTopLeft(forward[i]);
-    backward[i].assign(paths[i].rbegin(), paths[i].rend());
-    startTopLeft(backward[i]);
   }
+  std::vector<size_t> sorted(paths.size());
+  std::iota(sorted.begin(), sorted.end(), size_t{0});
+  std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) { return pathBefore(forward[a], forward[b]); });
   std::vector<bool> dropped(paths.size(), false);
   for (size_t i = 0; i < paths.size(); ++i) {
-    for (size_t j = i + 1; j < paths.size() && !dropped[i]; ++j) {
-      if (!dropped[j] && forward[i] == backward[j]) dropped[i] = dropped[j] = true;
+    if (dropped[i]) continue;
+    Path backward(paths[i].rbegin(), paths[i].rend());
+    startTopLeft(backward);
+    const auto [first, last] = std::equal_range(sorted.begin(), sorted.end(), backward, ByForward{forward});
+    for (auto j = first; j != last; ++j) {
+      if (*j != i && !dropped[*j]) {
+        dropped[i] = dropped[*j] = true;
+        break;
+      }
     }
   }
   Paths kept;
@@ -145,8 +163,7 @@ void canonicalise(Paths& paths) {
   std::iota(order.begin(), order.end(), size_t{0});
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     if (outer[a] != outer[b]) return static_cast<bool>(outer[a]);
-    return std::lexicographical_compare(paths[a].begin(), paths[a].end(), paths[b].begin(), paths[b].end(),
-                                        topLeftFirst);
+    return pathBefore(paths[a], paths[b]);
   });
   Paths sorted;
   sorted.reserve(paths.size());
