@@ -47,10 +47,13 @@ class DocumentsFolderTest : public testing::Test {
     ASSERT_TRUE(fx::test::writeFile(fx::joinPath(folder, name), bytes)) << name;
   }
 
+  // The configuration in use goes last, as the host writes it when the user picks a preset: the
+  // preset it names is then never older than another preset, even when writing the three files
+  // crosses a second of the file times.
   void placeHostFiles() {
-    place("matzemayr-prefs-AdvancedOutput-presetFile-stub-7.13.2.xml", preferences_, "AdvancedOutput.xml");
-    place("matzemayr-2Faces-v5-3screens-polygons-7.13.2.xml", presets_, "2 Faces.xml");
     place("matzemayr-DeckeFlaeche-slice-plus-inverted-Mask-layer-7.13.2.xml", presets_, kDeckeFlaeche + ".xml");
+    place("matzemayr-2Faces-v5-3screens-polygons-7.13.2.xml", presets_, "2 Faces.xml");
+    place("matzemayr-prefs-AdvancedOutput-presetFile-stub-7.13.2.xml", preferences_, "AdvancedOutput.xml");
   }
 
   std::string documents_;
