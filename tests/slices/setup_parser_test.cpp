@@ -324,7 +324,11 @@ TEST(ParseSetup, DigestCoversSizeNamesAndGeometry) {
   EXPECT_NE(parseSetup(file(screen("S", slice("b", square(0, 0, 10))), size("1920", "1080")), "p")->hash, hash);
   EXPECT_NE(parseSetup(file(screen("S", slice("a", square(0, 0, 11))), size("1920", "1080")), "p")->hash, hash);
   EXPECT_NE(parseSetup(file(screen("S", slice("a", square(0, 0, 10))), size("1920", "1081")), "p")->hash, hash);
-  EXPECT_NE(parseSetup(file(screen("T", slice("a", square(0, 0, 10))), size("1920", "1080")), "p")->hash, hash + 1);
+  // The screen a slice sits on is read but not drawn, so it is not in the digest.
+  const auto otherScreen = parseSetup(file(screen("T", slice("a", square(0, 0, 10))), size("1920", "1080")), "p");
+  ASSERT_EQ(otherScreen->slices.size(), 1u);
+  EXPECT_EQ(otherScreen->slices[0].screen, "T");
+  EXPECT_EQ(otherScreen->hash, hash);
 
   // The digest by hand for one small slice.
   const auto setup = parseSetup(file(screen("S", slice("a", square(0, 0, 10))), size("2", "1")), "p");
