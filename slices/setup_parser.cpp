@@ -19,7 +19,6 @@ namespace fx {
 namespace {
 
 constexpr size_t kMaxDepth = 4096;
-constexpr uint64_t kTokenBudget = 50'000'000;
 constexpr double kMaxCoordinate = 1'000'000.0;
 constexpr double kMaxCompositionSize = 100'000.0;
 constexpr double kMinArea = 4.0;
@@ -245,18 +244,17 @@ void handleEnd(Element element, ReadState& s) {
   }
 }
 
-void readFile(std::string_view text, ReadState& s) {
+// Reads at most `budget` tokens besides a final End or Error: once the budget is used up reading
+// stops before the next token is even looked at, so an error beyond it goes unnoticed.
+void readFile(std::string_view text, ReadState& s, uint64_t budget) {
   XmlReader reader(text);
-  uint64_t budget = kTokenBudget;
-  for (;;) {
+  for (; budget > 0; --budget) {
     const XmlToken token = reader.next();
     if (token == XmlToken::End) return;
     if (token == XmlToken::Error) {
       s.xmlError = true;
       return;
     }
-    if (budget == 0) return;
-    --budget;
     if (token == XmlToken::StartElement) {
       const Element element = classify(reader.name());
       handleStart(reader, element, s);
@@ -413,11 +411,11 @@ uint64_t digest(const Setup& setup) {
 
 }  // namespace
 
-std::shared_ptr<Setup> parseSetup(std::string_view text, const std::string& name) {
+std::shared_ptr<Setup> parseSetup(std::string_view text, const std::string& name, uint64_t tokenBudget) {
   auto setup = std::make_shared<Setup>();
   setup->name = name;
   ReadState state;
-  readFile(text, state);
+  readFile(text, state, tokenBudget);
   setup->compWidth = state.compWidth;
   setup->compHeight = state.compHeight;
   setup->presetFile = state.presetFile;

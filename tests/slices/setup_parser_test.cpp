@@ -7,6 +7,7 @@
 #include "slices/outline_geometry.h"
 #include "slices/setup_parser.h"
 #include "slices/text_utils.h"
+#include "slices/xml_reader.h"
 #include "tests/slices/setup_fixtures.h"
 
 namespace fx {
@@ -268,6 +269,35 @@ TEST(ParseSetup, ReadingThatStopsEarlyKeepsFinishedSlices) {
     EXPECT_EQ(setup->slices[1].name, "b");
     EXPECT_EQ(setup->compWidth, 30.0);
   }
+}
+
+// Every token but a final End or Error uses one unit of the token budget. The budget's last token
+// is still handled; once the budget is used up reading stops before it looks at the next one, so
+// an error there goes unnoticed. (Counted with small budgets; the real one is 50,000,000 tokens.)
+TEST(ParseSetup, ReadingStopsWithoutAnErrorWhereTheTokenBudgetEnds) {
+  std::string head = "<ScreenSetup><screens><Screen><layers>" + slice("a", square(0, 0, 10));
+  head.pop_back();  // the line break: the slice's end tag is the last token
+  const std::string text = head + "<v x=\"1";  // then a tag that breaks off: an Error
+  XmlReader reader(head);
+  uint64_t tokens = 0;
+  while (reader.next() != XmlToken::End) ++tokens;
+  struct Case {
+    const char* label;
+    uint64_t budget;
+    size_t slices;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"the slice's end tag is the last token: the error after it is not read", tokens, 1, ""},
+      {"one token more: the error is read", tokens + 1, 1, "xml error"},
+      {"one token fewer: the slice's end tag is not read", tokens - 1, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const auto setup = parseSetup(text, "p", c.budget);
+    EXPECT_EQ(setup->error, c.error) << c.label;
+    EXPECT_EQ(setup->slices.size(), c.slices) << c.label;
+  }
+  EXPECT_EQ(parseSetup(text, "p")->error, "xml error");
 }
 
 TEST(ParseSetup, AnErrorBeforeAnySliceWithoutScreenSetupIsNotAnAdvancedOutputFile) {
