@@ -31,10 +31,10 @@ std::string presetNameOf(const std::string& path) {
 
 namespace {
 
-CacheEntry readEntry(const PresetFile& file, int64_t modifiedTime, int64_t size) {
+CacheEntry readEntry(const PresetFile& file, int64_t modifiedTime, int64_t size, size_t readLimit) {
   CacheEntry entry{modifiedTime, size, nullptr, file.isCurrent, file.host};
   std::string text;
-  if (!readFile(file.path, text, static_cast<size_t>(kMaxSetupFileBytes))) return entry;
+  if (!readFile(file.path, text, readLimit)) return entry;
   std::shared_ptr<Setup> setup = parseSetup(text, presetNameOf(file.path));
   setup->path = file.path;
   setup->isCurrent = file.isCurrent;
@@ -53,7 +53,7 @@ const CacheEntry* findPreset(const SliceCache& cache, int host, const std::strin
 
 }  // namespace
 
-ScanResult scanSetups(const std::string& documents, const SliceCache& oldCache) {
+ScanResult scanSetups(const std::string& documents, const SliceCache& oldCache, size_t readLimit) {
   ScanResult result;
   for (const PresetFile& file : findPresetFiles(documents)) {
     int64_t modifiedTime = 0;
@@ -65,7 +65,7 @@ ScanResult scanSetups(const std::string& documents, const SliceCache& oldCache) 
       result.cache.insert(*old);
       continue;
     }
-    result.cache[file.path] = readEntry(file, modifiedTime, size);
+    result.cache[file.path] = readEntry(file, modifiedTime, size, readLimit);
     result.changed = true;
   }
   // A file that disappeared, or was skipped this time, changes the list as well.

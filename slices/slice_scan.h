@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -49,7 +50,11 @@ std::string presetNameOf(const std::string& path);
 
 // One scan: stats every candidate, reuses what oldCache knows about files whose time and size did
 // not change, reads and parses the others. Touches nothing but the file system and its inputs.
-ScanResult scanSetups(const std::string& documents, const SliceCache& oldCache);
+// A file that cannot be read, or holds more than readLimit bytes by the time it is read, is cached
+// without a setup. Only tests pass a lower limit, to make a read fail the way it does for a file
+// that grew past the size limit after its status was taken.
+ScanResult scanSetups(const std::string& documents, const SliceCache& oldCache,
+                      size_t readLimit = static_cast<size_t>(kMaxSetupFileBytes));
 
 // The setups of a cache to offer, best first: those with slices, newest first and, at equal
 // times, the configuration in use first. A configuration in use that is only a stub naming a

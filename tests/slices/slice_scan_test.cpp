@@ -49,8 +49,8 @@ class Scan : public ::testing::Test {
     test::setModifiedTime(path, time);
     return path;
   }
-  ScanResult scan() {
-    ScanResult result = scanSetups(docs_.path(), cache_);
+  ScanResult scan(size_t readLimit = static_cast<size_t>(kMaxSetupFileBytes)) {
+    ScanResult result = scanSetups(docs_.path(), cache_, readLimit);
     cache_ = result.cache;
     return result;
   }
@@ -178,6 +178,44 @@ TEST_F(Scan, FilesBeyond64MiBAreSkipped) {
   ASSERT_EQ(result.cache.count(big), 1u);
   ASSERT_NE(result.cache.at(big).setup, nullptr);
   EXPECT_EQ(result.cache.at(big).setup->error, "not an Advanced Output file");
+}
+
+// A file whose reading fails (here: it holds more than the read limit by the time it is read) is
+// cached without a setup, offered to nobody, and not read again while its time and size stay the
+// same: a later scan whose read would succeed still keeps the empty entry. A new time, or a new
+// size, makes the next scan read it again.
+TEST_F(Scan, AFileThatCannotBeReadIsCachedEmptyUntilItsTimeOrSizeChanges) {
+  const std::string a = write(kArenaPresets + "a.xml", presetText(100), 100);
+  const size_t tooSmall = 16;
+  ScanResult result = scan(tooSmall);
+  EXPECT_TRUE(result.changed);
+  ASSERT_EQ(result.cache.count(a), 1u);
+  EXPECT_EQ(result.cache.at(a).setup, nullptr);
+  EXPECT_EQ(result.cache.at(a).modifiedTime, 100);
+  EXPECT_TRUE(result.setups.empty());
+
+  result = scan();
+  EXPECT_FALSE(result.changed);
+  EXPECT_EQ(result.cache.at(a).setup, nullptr);
+  EXPECT_TRUE(result.setups.empty());
+
+  test::setModifiedTime(a, 101);
+  result = scan();
+  EXPECT_TRUE(result.changed);
+  EXPECT_EQ(namesOf(result.setups), (std::vector<std::string>{"a"}));
+
+  // The same with a new size at the same time.
+  docs_.write(kArenaPresets + "a.xml", presetText(1000));
+  test::setModifiedTime(a, 101);
+  EXPECT_TRUE(scan(tooSmall).changed);
+  EXPECT_EQ(cache_.at(a).setup, nullptr);
+  EXPECT_FALSE(scan().changed);
+  docs_.write(kArenaPresets + "a.xml", presetText(10000));
+  test::setModifiedTime(a, 101);
+  result = scan();
+  EXPECT_TRUE(result.changed);
+  ASSERT_EQ(result.setups.size(), 1u);
+  EXPECT_EQ(result.setups[0]->slices[0].boundsMax.x, 10000.0);
 }
 
 // Current hosts keep only a stub naming the preset in use; that preset is the setup in use.
