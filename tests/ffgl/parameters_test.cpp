@@ -174,6 +174,13 @@ TEST_F(InstanceParameters, SetGetAndDisplayAsAHostSeesThem) {
       {kDecay, 0.35f, 0.35f, "0.35"},
       {kBrightness, 150.0f, 150.0f, "150"},
       {kBrightness, -12.5f, -12.5f, "-12.5"},
+      // The magnitude picks the decimals: 100 and more none, 10 and more one, else two.
+      {kBrightness, 100.0f, 100.0f, "100"},
+      {kBrightness, -100.0f, -100.0f, "-100"},
+      {kBrightness, 99.9f, 99.9f, "99.9"},
+      {kBrightness, 10.0f, 10.0f, "10.0"},
+      {kBrightness, -10.0f, -10.0f, "-10.0"},
+      {kBrightness, 9.99f, 9.99f, "9.99"},
       {kColumns, 3.0f, 3.0f, "3"},
       {kStyle, 2.5f, 2.5f, "3"},              // options round half away from zero
       {kStyle, -2.5f, -2.5f, "-3"},
