@@ -12,6 +12,7 @@ namespace {
 
 // GL entry points are loaded once per process, by the first instance whose GL initialise succeeds.
 bool gGlewReady = false;
+FxPlugin::GlLoader gGlLoader = nullptr;
 
 constexpr float kFirstStepSeconds = 1.0f / 60.0f;
 constexpr float kMaxStepSeconds = 0.25f;
@@ -35,7 +36,7 @@ FxPlugin::~FxPlugin() = default;
 bool FxPlugin::loadGlEntryPoints() {
   if (gGlewReady) return true;
   glewExperimental = GL_TRUE;
-  const GLenum error = glewInit();
+  const GLenum error = gGlLoader != nullptr ? gGlLoader() : glewInit();
   // GLEW also reports a missing windowing-system display (EGL contexts have none) after it has
   // loaded the GL entry points; only a missing shader entry point means GL is unusable.
   if (error != GLEW_OK && glCreateShader == nullptr) {
@@ -45,6 +46,11 @@ bool FxPlugin::loadGlEntryPoints() {
   glGetError();
   gGlewReady = true;
   return true;
+}
+
+void FxPlugin::overrideGlLoader(GlLoader loader) {
+  gGlLoader = loader;
+  gGlewReady = false;
 }
 
 ffgl::FFResult FxPlugin::initGl(const ffgl::FFGLViewportStruct* viewport) {

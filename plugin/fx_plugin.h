@@ -106,6 +106,11 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   const PluginIdentity& identity() const { return identity_; }
   const char* displayName() const { return identity_.displayName; }
 
+  // For tests: what GL initialise calls to load the GL entry points, instead of glewInit (null:
+  // glewInit again). Also forgets that they were loaded, so that the next GL initialise calls it.
+  using GlLoader = GLenum (*)();
+  static void overrideGlLoader(GlLoader loader);
+
  private:
   bool loadGlEntryPoints();
   void takeInput(const ffgl::ProcessOpenGLStruct& frame);

@@ -5,6 +5,8 @@
 #include <GL/glew.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/egl_context.h"
 #include "host/textures.h"
@@ -63,6 +65,7 @@ void litter(ProbePlugin&) {
   static GLuint buffer = 0;
   if (buffer == 0) glGenBuffers(1, &buffer);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
   glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
@@ -126,6 +129,67 @@ TEST_F(GlContract, FailedResourcesAreLoggedOnceAndEveryFrameClearsTheOutput) {
   for (const std::uint8_t byte : target->readRgba8()) ASSERT_EQ(byte, 0);
   EXPECT_EQ(LogLines::lines.size(), 1u);
   plugin.deInitGl();
+}
+
+// GL initialise loads the GL entry points once per process. When glewInit fails and leaves no
+// shader entry point, GL initialise logs the code and fails, so the host's instantiation fails,
+// and the next instance tries again. An error with the entry points loaded (GLEW reports a missing
+// GLX display under EGL) is no failure.
+struct ScriptedGlewInit {
+  static inline int calls = 0;
+  static inline GLenum error = GLEW_OK;
+  static inline bool dropShaderEntryPoint = false;
+  static inline PFNGLCREATESHADERPROC dropped = nullptr;
+
+  // What glewInit does with the context current, then what the script says it reports.
+  static GLenum load() {
+    ++calls;
+    glewInit();
+    if (dropShaderEntryPoint) {
+      dropped = glCreateShader;
+      glCreateShader = nullptr;
+    }
+    return error;
+  }
+  ScriptedGlewInit() { fx::FxPlugin::overrideGlLoader(&ScriptedGlewInit::load); }
+  ~ScriptedGlewInit() {
+    putBack();
+    fx::FxPlugin::overrideGlLoader(nullptr);
+  }
+  static void putBack() {
+    if (dropped != nullptr) glCreateShader = dropped;
+    dropped = nullptr;
+  }
+};
+
+TEST_F(GlContract, AFailedGlewInitIsLoggedAndFailsAndTheNextInstanceTriesAgain) {
+  LogLines log;
+  ScriptedGlewInit glew;
+  const FFGLViewportStruct viewport{0, 0, 32, 16};
+  ScriptedGlewInit::calls = 0;
+  ScriptedGlewInit::error = GLEW_ERROR_NO_GL_VERSION;
+  ScriptedGlewInit::dropShaderEntryPoint = true;
+  {
+    ProbePlugin failed;
+    EXPECT_EQ(failed.initGl(&viewport), fx::ffgl::FF_FAIL);
+    ScriptedGlewInit::putBack();
+    EXPECT_FALSE(failed.glReady());
+    EXPECT_EQ(failed.creates, 0);
+    EXPECT_EQ(LogLines::lines, (std::vector<std::string>{"KORVA: glewInit failed (1)"}));
+    // The host then de-initialises and deletes the instance.
+    EXPECT_EQ(failed.deInitGl(), fx::ffgl::FF_SUCCESS);
+    EXPECT_EQ(failed.releases, 0);
+  }
+  ScriptedGlewInit::dropShaderEntryPoint = false;
+  ScriptedGlewInit::error = GLEW_ERROR_NO_GLX_DISPLAY;  // the entry points are there all the same
+  for (int instance = 0; instance < 2; ++instance) {
+    ProbePlugin plugin;
+    EXPECT_EQ(plugin.initGl(&viewport), fx::ffgl::FF_SUCCESS);
+    EXPECT_EQ(plugin.creates, 1);
+    plugin.deInitGl();
+  }
+  EXPECT_EQ(ScriptedGlewInit::calls, 2);  // once more after the failure, then never again
+  EXPECT_EQ(LogLines::lines.size(), 1u);
 }
 
 }  // namespace
