@@ -1,9 +1,10 @@
 // Styles 11 to 32 through the built plugin in the headless host, one library and one instance for
-// the whole process. (Grid coverage, static versus moving, the marbles, Rainbow Neon and "Colors",
-// the option clamping and the frameBase occlusion are checked for all 33 styles in
-// tests/render/all_styles_test.cpp; these are the properties particular to styles 11 to 32.) Everything runs on "Layout" "Full Frame" or a grid, with "Speed" 0 so that the
-// style clock only moves when a test moves it (by an exact amount: the frame clock counts a pause
-// above 0.25 s as 0.25 s, and "Speed" scales it).
+// the whole process: what the real border mesh gives the corner decorations, and one noise frame
+// through the whole pipeline. (The formulas of every style are compared with the CPU in
+// style_reference_test.cpp; grid coverage, static versus moving, the marbles, Rainbow Neon and
+// "Colors", the option clamping and the frameBase occlusion through the plugin are checked for
+// all 33 styles in tests/render/all_styles_test.cpp.) Everything runs on "Layout" "Full Frame" or a
+// grid, with "Speed" 0 so that the style clock stands still.
 //
 // On the top edge of a "Full Frame" slice with sharp corners, pixel row y lies at the outline
 // distance -(y + 0.5), so its band coordinate is b = (y + 0.5) / T with "Position" "Inside" and no
@@ -13,12 +14,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/egl_context.h"
@@ -26,7 +25,7 @@
 #include "host/plugin_library.h"
 #include "host/textures.h"
 #include "styles/style_presets.h"
-#include "tests/styles/styles_11_32_cpu_styles.h"
+#include "tests/styles/style_cpu_forms.h"
 #include "tests/support/paths.h"
 
 namespace {
@@ -38,13 +37,6 @@ struct Image {
   std::vector<float> rgba;
   float at(int x, int y, int c) const { return rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + size_t(c)]; }
 };
-
-float maxDifference(const Image& a, const Image& b) {
-  if (a.rgba.size() != b.rgba.size()) return 1e30f;
-  float worst = 0.0f;
-  for (size_t i = 0; i < a.rgba.size(); ++i) worst = std::max(worst, std::fabs(a.rgba[i] - b.rgba[i]));
-  return worst;
-}
 
 // Option values of the parameters the tests set.
 constexpr float kLayoutFullFrame = 1.0f;
@@ -106,19 +98,6 @@ class Plugin {
     return {width_, height_, target.readRgba32F()};
   }
 
-  // A frame after the style clock has moved on by exactly `units`; "Speed" is 0 again afterwards.
-  Image frameAfter(float units) {
-    set("Speed", units / 0.25f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(270));
-    Image image = frame();
-    set("Speed", 0.0f);
-    clock_ += units;
-    return image;
-  }
-
-  // The style clock, counted from the instance's creation (Speed is 0 for every other frame).
-  double clock() const { return clock_; }
-
   // Emitted light over black and the occlusion, measured against a white input.
   struct LightAndOcclusion {
     Image light;
@@ -167,7 +146,6 @@ class Plugin {
   std::string error_;
   int width_ = 256;
   int height_ = 144;
-  double clock_ = 0.0;
 };
 
 // De-instantiates while the GL context still exists, before static destruction.
@@ -191,83 +169,16 @@ class Styles11To32Library : public ::testing::Test {
   }
 };
 
-// Red Vignette is a soft frame: its occlusion starts at 0.95 on the outer boundary and fades out
-// smoothly over 1.6 thicknesses. (The frame styles on frameBase are checked with every style in
-// tests/render/all_styles_test.cpp.)
-TEST_F(Styles11To32Library, RedVignetteOcclusionFadesOverOnePointSixThicknesses) {
-  p().set("Thickness", 3.0f);
-  p().set("Corners", kCornersSharp);
-  p().set("Style", 15.0f);
-  const float T = thickness(15, 3.0f);
-  const auto vignette = p().lightAndOcclusion();
-  int rows = 0;
-  for (int y = 0; y < 60; ++y) {
-    const float b = (float(y) + 0.5f) / T;
-    // The mesh reaches 2 thicknesses inward and fades from 1.5 on: compare before that.
-    if (b < 0.75f / T || b > 1.45f) continue;
-    const float expected = 0.95f * (1.0f - fx::test::cpu::smoothstep(0.0f, 1.0f, std::min(b / 1.6f, 1.0f)));
-    for (int x = 60; x < 196; ++x) ASSERT_NEAR(vignette.occ(x, y), expected, 2e-3f) << x << "," << y;
-    ++rows;
-  }
-  EXPECT_GE(rows, 15);
-}
-
-// Laser Pulse: every pulse head has its tail on the side of smaller u, that is to the left on the
-// top edge, in both directions and at any time.
-TEST_F(Styles11To32Library, LaserPulseTailsLieOnTheSmallerUSideInBothDirections) {
-  p().set("Style", 32.0f);
-  p().set("Thickness", 6.0f);
-  p().set("Corners", kCornersSharp);
-  const float T = thickness(32, 6.0f);
-  const int reach = int(std::ceil(5.0f * T));
-  int heads = 0;
-  for (float direction : {0.0f, 1.0f}) {
-    p().set("Direction", direction);
-    for (int step = 0; step < 3; ++step) {
-      SCOPED_TRACE("direction " + std::to_string(direction) + " step " + std::to_string(step));
-      Image image = step == 0 ? p().frame() : p().frameAfter(0.37f);
-      // Row 0 runs along the outer laser line (b = 0.5 / T, the line at b = 0.15).
-      std::vector<float> row(256);
-      for (int x = 0; x < 256; ++x) row[size_t(x)] = image.at(x, 0, 0);
-      const float brightest = *std::max_element(row.begin() + 20, row.end() - 20);
-      for (int x = 20 + reach; x < 236 - reach; ++x) {
-        const float v = row[size_t(x)];
-        if (v < 0.8f * brightest || v < row[size_t(x - 1)] || v < row[size_t(x + 1)]) continue;
-        ++heads;
-        for (int d : {int(2.0f * T), reach}) {
-          EXPECT_GT(row[size_t(x - d)], 1.5f * row[size_t(x + d)]) << "head at x " << x << ", distance " << d;
-        }
-      }
-    }
-  }
-  EXPECT_GE(heads, 3);
-}
-
-// Lightning's bolts keep their course through a strike interval (1/8, 1/11 and 1/14 of a time
-// unit) and jump at the first bolt's next strike.
-TEST_F(Styles11To32Library, LightningBoltsHoldBetweenStrikes) {
-  p().set("Style", 31.0f);
-  p().set("Thickness", 6.0f);
-  // Move the clock to just after a whole time unit, where every bolt has just struck.
-  const double clock = p().clock();
-  p().frameAfter(float(std::floor(clock) + 1.01 - clock));
-  Image struck = p().frame();
-  Image held = p().frameAfter(0.04f);
-  EXPECT_EQ(maxDifference(struck, held), 0.0f);
-  Image next = p().frameAfter(0.08f);
-  EXPECT_GT(maxDifference(held, next), 0.05f);
-}
-
-// Ribbons and Silver Hooks are placed by the corner distance and the half edge length alone. The mesh splits each quad of the strip along the same diagonal in the sense of the path,
-// so inside an outline the interpolated corner distance leans with the path and is not mirrored;
+// Ribbons and Silver Hooks are placed by the corner distance and the half edge length alone. The
+// mesh splits each quad of the strip along the same diagonal in the sense of the path, so inside an outline the interpolated corner distance leans with the path and is not mirrored;
 // outside it every quad is a rectangle along the edge and the corner fans carry 0. So the bands
 // are put outside the slices ("Position" "Outside") of a square 3 x 3 grid, and the gaps between the
 // cells must mirror about both centre lines and the diagonal, through every corner and edge
 // middle. Hooks are bevelled metal lit from the upper left, so for them only the shape, the
 // occlusion, must mirror. (Flame Tips are placed the same way but their height flickers in steps
 // of a quarter edge counted along u from the path's start, and every flame stands on a step
-// boundary, so the two halves of a flame differ in height; the strip test checks their shape
-// within one step.)
+// boundary, so the two halves of a flame differ in height; the reference test checks their shape
+// from the formula.)
 TEST_F(Styles11To32Library, CornerDecorationsMirrorAboutEdgeMiddlesAndCorners) {
   constexpr int kSize = 288;
   p().resize(kSize, kSize);

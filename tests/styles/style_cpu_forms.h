@@ -1,8 +1,10 @@
 #pragma once
 
-// Styles 11 to 32 and the building blocks they call, written a second time in C++ from their
-// definitions, in float32 like the shader, so that the tests can compare the program's pixels with
-// values computed independently of the GLSL text.
+// The border style program written a second time in C++ from its definitions, in float32 like the
+// shader: the noise and colour functions, the shared building blocks, the 33 styles and the
+// fragment main around them (end fade, envelope, rainbow colours, draw-in, seam blend, brightness,
+// opacity, outputs). Tests compare the program's pixels with these values, computed independently
+// of the GLSL text.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -58,11 +60,51 @@ inline float hash11(float p) {
   return fract(q);
 }
 
-inline float hash12(V2 p) {
-  V3 q{fract(p.x * 0.1031f), fract(p.y * 0.1031f), fract(p.x * 0.1031f)};
+// Moves results of hash12 and hash32 (modulo 1): those of every call when `call` is negative,
+// else only that of the call with that number (counted from 0 in `calls`, each hash32 component
+// counting as a call). A shift moves a result by that much; `toWrap` instead moves a result that
+// lies within `shift` of 0 or 1 to the other side of that wrap (0.999 becomes 0, 0.001 becomes
+// just below 1). The GPU evaluates the dot products in these hashes in another order than plain
+// float32 arithmetic does and lands up to a few thousandths away, now and then across the wrap;
+// the tests move the hashes like that to learn how far a pixel can move when the GPU's do.
+struct HashNudge {
+  int call = -1;
+  float shift = 0.0f;
+  bool toWrap = false;
+  int calls = 0;
+};
+inline HashNudge hashNudge;
+
+inline float nudged(float h) {
+  const int index = hashNudge.calls++;
+  if (hashNudge.shift == 0.0f || (hashNudge.call >= 0 && hashNudge.call != index)) return h;
+  if (!hashNudge.toWrap) return fract(h + hashNudge.shift);
+  if (h < std::fabs(hashNudge.shift)) return std::nextafter(1.0f, 0.0f);
+  if (h > 1.0f - std::fabs(hashNudge.shift)) return 0.0f;
+  return h;
+}
+
+// GLSL compilers may fold a constant factor of a hash argument into the hash's own factor:
+// hash12(1.7 * cell, tick) then computes fract(cell * (1.7 * 0.1031)), which rounds differently
+// and so lands on an unrelated hash. With foldedFactors set the CPU forms do the same.
+inline bool foldedFactors = false;
+
+// hash12 from its argument already multiplied by 0.1031.
+inline float hash12Scaled(float x, float y) {
+  V3 q{fract(x), fract(y), fract(x)};
   float s = dot(q, V3{q.y + 33.33f, q.z + 33.33f, q.x + 33.33f});
   q = q + V3{s, s, s};
-  return fract((q.x + q.y) * q.z);
+  return nudged(fract((q.x + q.y) * q.z));
+}
+
+inline float hash12(V2 p) { return hash12Scaled(p.x * 0.1031f, p.y * 0.1031f); }
+
+inline V3 hash32(V2 p) {
+  V3 q{fract(p.x * 0.1031f), fract(p.y * 0.1030f), fract(p.x * 0.0973f)};
+  float s = dot(q, V3{q.y + 33.33f, q.x + 33.33f, q.z + 33.33f});
+  q = q + V3{s, s, s};
+  // Braced lists are evaluated left to right, so the components are nudged in order.
+  return V3{nudged(fract((q.x + q.y) * q.z)), nudged(fract((q.x + q.z) * q.y)), nudged(fract((q.y + q.z) * q.x))};
 }
 
 inline float vnoise(V2 p) {
@@ -109,6 +151,14 @@ inline float wrapD(float x, float P) {
   float y = x + 0.5f * P;
   return y - P * std::floor(y / P) - 0.5f * P;
 }
+inline float rep(const Ctx& c, float period) {
+  float n = std::max(1.0f, std::floor(c.P / std::max(period, 1.0f) + 0.5f));
+  return c.u / c.P * n;
+}
+inline V3 fireRamp(float x) {
+  x = clampf(x, 0.0f, 1.0f);
+  return {std::min(1.0f, 1.7f * x), 1.05f * std::pow(x, 1.7f), std::pow(x, 4.0f)};
+}
 
 inline V3 metal(const Ctx& c, V3 base, float b0, float b1, float shine) {
   float tb = clampf((c.b - b0) / std::max(b1 - b0, 0.001f), 0.0f, 1.0f);
@@ -144,6 +194,157 @@ inline Out frameBase(const Ctx& c, V3 col, float soft) {
 }
 
 // --- the styles ---
+
+inline Out fireEdge(const Ctx& c) {
+  float line = cover(c.b, 0.0f, 0.16f, c.aa);
+  float lineGlow = glow(distB(c, 0.0f, 0.16f), 0.6f * c.T * c.glow);
+  float zone = smoothstep(0.52f, 0.8f, vnoise({c.u / (10.0f * c.T * c.det), 0.12f * c.t + 7.0f * c.rnd}));
+  zone = std::max(zone, 0.9f * glow(std::fabs(c.cd), 4.0f * c.T));
+  float h = 0.6f + 4.0f * zone;
+  float y = std::max(c.b, 0.0f);
+  float n = fbm({c.u / (1.1f * c.T * c.det), 0.55f * y - 1.7f * c.t}, 5);
+  float f = clampf(1.7f * n - y / h, 0.0f, 1.0f) * smoothstep(-0.6f, 0.15f, c.b);
+  V3 fire = (f * 1.6f * zone) * fireRamp(1.25f * f);
+  return {0.9f * line * c.A + 0.25f * lineGlow * c.A + fire, 0.85f * line};
+}
+
+inline Out glitch(const Ctx& c) {
+  static const V3 kPalette[7] = {{1.0f, 0.15f, 0.2f}, {0.2f, 1.0f, 0.35f}, {0.2f, 0.45f, 1.0f}, {0.2f, 0.95f, 1.0f},
+                                 {1.0f, 0.25f, 0.95f}, {1.0f, 0.92f, 0.2f}, {1.0f, 1.0f, 1.0f}};
+  float cellW = 0.9f * c.T * c.det;
+  float cell = std::floor(c.u / cellW);
+  float tick = std::floor(9.0f * c.t);
+  V3 h = hash32({cell, tick + 13.0f * c.rnd});
+  float off = 0.9f * (h.x - 0.5f);
+  float wid = 0.18f + 0.5f * h.y;
+  float on = h.z >= 0.12f ? 1.0f : 0.0f;
+  float m = cover(c.b - off, 0.0f, wid, c.aa) * on;
+  float paletteHash = foldedFactors ? hash12Scaled(cell * (1.7f * 0.1031f), tick * 0.1031f) : hash12({1.7f * cell, tick});
+  int k = int(std::floor(7.0f * paletteHash));
+  V3 col = mix(kPalette[std::clamp(k, 0, 6)], c.A, 0.15f);
+  float base = 0.6f * cover(c.b, 0.0f, 0.12f, c.aa);
+  return {m * col + (base * (1.0f - m)) * c.A, std::max(m, base)};
+}
+
+inline Out iceNeon(const Ctx& c) {
+  float t1 = lineAt(c.b, 0.22f, 0.17f, c.aa);
+  float t2 = lineAt(c.b, 0.72f, 0.07f, c.aa);
+  float core1 = lineAt(c.b, 0.22f, 0.06f, c.aa);
+  float g = glow(distB(c, 0.05f, 0.8f), 0.9f * c.T * c.glow);
+  return {(0.75f * t1 + 0.9f * t2) * c.A + 0.7f * core1 * c.B + 0.55f * g * c.A, 0.5f * (t1 + t2)};
+}
+
+inline Out redNeon(const Ctx& c) {
+  float tube = cover(c.b, 0.05f, 0.7f, c.aa);
+  float edge = lineAt(c.b, 0.12f, 0.08f, c.aa) + lineAt(c.b, 0.62f, 0.08f, c.aa);
+  float g = glow(distB(c, 0.05f, 0.7f), 1.1f * c.T * c.glow);
+  float hot = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    float fi = float(i);
+    float pos = fract(c.t * (0.05f + 0.03f * fi) * c.dir + c.rnd + 0.37f * fi) * c.P;
+    float d = wrapD(c.u - pos, c.P) / (3.5f * c.T);
+    hot += std::exp(-(d * d));
+  }
+  return {(0.55f * tube + 0.6f * edge) * c.A + 0.6f * g * c.A + (0.9f * hot * (tube + 0.8f * g)) * c.B, 0.6f * tube};
+}
+
+inline Out triple(const Ctx& c) {
+  float l = 0.0f;
+  float cap = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    float fi = float(i);
+    float pos = 0.12f + 0.38f * fi;
+    l += lineAt(c.b, pos, 0.055f, c.aa);
+    float sense = i == 1 ? 1.0f : -1.0f;
+    float speed = (0.04f + 0.025f * fi) * sense * c.dir;
+    for (int k = 0; k < 2; ++k) {
+      float ppos = fract(c.t * speed + 3.0f * c.rnd + 0.5f * float(k) + 0.21f * fi) * c.P;
+      float du = wrapD(c.u - ppos, c.P);
+      cap += (1.0f - smoothstep(0.9f * c.T, 1.1f * c.T, std::fabs(du))) * lineAt(c.b, pos, 0.12f, c.aa);
+    }
+  }
+  float g = glow(distB(c, 0.1f, 0.9f), 0.7f * c.T * c.glow);
+  return {0.85f * l * c.A + 1.1f * cap * c.B + 0.35f * g * c.A, 0.8f * std::min(l + cap, 1.0f)};
+}
+
+inline Out goldZigzag(const Ctx& c) {
+  float x = rep(c, 1.1f * c.T * c.det);
+  float z1 = std::fabs(fract(x) * 2.0f - 1.0f);
+  float z2 = std::fabs(fract(x + 0.5f) * 2.0f - 1.0f);
+  float y1 = 0.12f + 0.76f * z1;
+  float y2 = 0.12f + 0.76f * z2;
+  float m = std::max(lineAt(c.b, y1, 0.09f, 2.0f * c.aa), lineAt(c.b, y2, 0.09f, 2.0f * c.aa));
+  m = std::max({m, lineAt(c.b, 0.06f, 0.05f, c.aa), lineAt(c.b, 0.94f, 0.05f, c.aa)});
+  V3 base = mix(c.B, c.A, 0.75f + 0.25f * std::sin(x * 6.2831f));
+  V3 col = m * metal(c, base, 0.0f, 1.0f, 0.6f);
+  float g = glow(distB(c, 0.0f, 1.0f), 0.5f * c.T * c.glow);
+  return {col + 0.15f * g * c.A, m};
+}
+
+inline Out scallop(const Ctx& c) {
+  float period = 1.6f * c.T * c.det;
+  float x = rep(c, period);
+  float f = fract(x - 0.15f * c.t * c.dir) - 0.5f;
+  V2 p{f * period / c.T, c.b - 0.05f};
+  float arc = 1.0f - smoothstep(0.07f - c.aa, 0.07f + c.aa, std::fabs(std::hypot(p.x, p.y) - 0.62f));
+  arc *= p.y + 0.02f >= 0.0f ? 1.0f : 0.0f;
+  float base = lineAt(c.b, 0.06f, 0.05f, c.aa);
+  V3 col = mix(c.A, c.B, 0.5f + 0.5f * std::sin(x * 3.14159f + c.t));
+  float g = glow(distB(c, 0.0f, 0.7f), 0.6f * c.T * c.glow);
+  return {(arc + base) * col + 0.4f * g * col, 0.8f * (arc + base)};
+}
+
+inline Out goldGlitter(const Ctx& c) {
+  float m = cover(c.b, 0.0f, 1.0f, c.aa);
+  float soft = 1.0f - smoothstep(0.55f, 1.0f, c.b);
+  float gl1 = glitter(c.px, c.t, 0.25f, 1.5f);
+  float gl2 = glitter({c.px.x + 7.0f, c.px.y + 7.0f}, 1.3f * c.t, 0.05f, 2.5f);
+  float sand = hash12({std::floor(c.px.x / 1.5f), std::floor(c.px.y / 1.5f)});
+  V3 base = mix(0.55f * c.A, c.A, sand);
+  V3 col = (0.65f + 0.35f * soft) * metal(c, base, 0.0f, 1.0f, 0.35f) + (0.8f * gl1 + 2.0f * gl2) * c.B;
+  float cov = m * (0.55f + 0.45f * soft);
+  float g = glow(distB(c, 0.0f, 1.0f), 0.4f * c.T * c.glow);
+  return {cov * col + 0.12f * g * c.A, cov};
+}
+
+inline Out sweep(const Ctx& c) {
+  float line = cover(c.b, 0.0f, 0.2f, c.aa);
+  float g = glow(distB(c, 0.0f, 0.2f), 0.8f * c.T * c.glow);
+  float pos = fract(0.12f * c.t * c.dir + c.rnd) * c.P;
+  float du = wrapD(c.u - pos, c.P);
+  float len = 18.0f * c.T * c.det;
+  float along = smoothstep(-len, -0.2f * len, du) * (1.0f - smoothstep(0.0f, 0.08f * len, du));
+  float depth = 1.0f - smoothstep(0.0f, 9.0f, c.b);
+  float swept = along * depth * (c.b >= -0.1f ? 1.0f : 0.0f);
+  return {line * c.A + 0.45f * g * c.A + 0.55f * swept * mix(c.A, c.B, 0.6f) + 0.8f * along * line * c.B,
+          0.85f * line + 0.25f * swept};
+}
+
+inline Out braid(const Ctx& c) {
+  float x = rep(c, 2.8f * c.T * c.det) - 0.25f * c.t * c.dir;
+  float y1 = 0.5f + 0.36f * std::sin(x * 6.2831f);
+  float y2 = 0.5f - 0.36f * std::sin(x * 6.2831f);
+  float s1 = lineAt(c.b, y1, 0.085f, 2.0f * c.aa);
+  float s2 = lineAt(c.b, y2, 0.085f, 2.0f * c.aa);
+  float m = std::max(s1, s2);
+  float front = std::cos(x * 6.2831f) >= 0.0f ? 1.0f : 0.0f;
+  V3 col = mix(s2 * c.A, s1 * c.A, front) + mix(0.6f * s1 * c.B, 0.6f * s2 * c.B, front);
+  float edges = lineAt(c.b, 0.04f, 0.03f, c.aa) + lineAt(c.b, 0.96f, 0.03f, c.aa);
+  col = col + 0.6f * edges * c.B;
+  float g = glow(distB(c, 0.0f, 1.0f), 0.4f * c.T * c.glow);
+  return {col + 0.2f * g * c.A, 0.9f * std::max(m, edges)};
+}
+
+inline Out dash(const Ctx& c) {
+  float x = rep(c, 2.2f * c.T * c.det) - 0.5f * c.t * c.dir;
+  float d = fract(x);
+  float m = cover(c.b, 0.0f, 0.38f, c.aa);
+  V3 col = d < 0.5f ? c.A : c.B;
+  float gap = smoothstep(0.0f, 0.05f, std::fabs(d - 0.5f)) * smoothstep(0.0f, 0.05f, std::min(d, 1.0f - d));
+  float g = glow(distB(c, 0.0f, 0.38f), 0.6f * c.T * c.glow);
+  return {(m * (0.4f + 0.6f * gap)) * col + 0.3f * g * c.A, m};
+}
+
 
 inline Out stars(const Ctx& c) {
   float m = cover(c.b, 0.0f, 0.3f, c.aa);
@@ -381,9 +582,20 @@ inline Out laser(const Ctx& c) {
           0.6f * lines};
 }
 
-// The dispatcher's choice for the indices 11 and up; other values are Laser Pulse.
+// The dispatcher: every index outside 0 to 31 is Laser Pulse.
 inline Out style(int index, const Ctx& c) {
   switch (index) {
+    case 0: return fireEdge(c);
+    case 1: return glitch(c);
+    case 2: return iceNeon(c);
+    case 3: return redNeon(c);
+    case 4: return triple(c);
+    case 5: return goldZigzag(c);
+    case 6: return scallop(c);
+    case 7: return goldGlitter(c);
+    case 8: return sweep(c);
+    case 9: return braid(c);
+    case 10: return dash(c);
     case 11: return stars(c);
     case 12: return royal(c);
     case 13: return crimson(c);
@@ -407,6 +619,108 @@ inline Out style(int index, const Ctx& c) {
     case 31: return lightning(c);
     default: return laser(c);
   }
+}
+
+// --- the fragment main around the styles ---
+
+// What the program takes from its uniforms.
+struct Uniforms {
+  int style = 0;
+  float time = 0.0f;
+  float dir = 1.0f;
+  float T = 16.0f;
+  float edge0 = 0.0f;
+  float glow = 1.0f;
+  float detail = 1.0f;
+  float bright = 1.0f;
+  float opacity = 1.0f;
+  V3 A{0.9f, 0.25f, 0.1f};
+  V3 B{0.2f, 0.6f, 1.0f};
+  int rainbow = 0;
+};
+
+// One slice's column of the slice data texture.
+struct SliceData {
+  float P = 2000.0f;
+  float envelope = 1.0f;
+  float rnd = 0.3125f;
+  float drawIn = 1.0f;
+  float inner = 1e6f;
+  float outer = 1e6f;
+};
+
+// The interpolated vertex attributes of one fragment.
+struct Varyings {
+  float u = 0.0f;
+  float v = 0.0f;
+  float cd = 0.0f;
+  float hl = 1.0f;
+  V2 N{0.0f, -1.0f};
+};
+
+// The two outputs: oCol = (rgb, alpha) and the occlusion oOcc.a. A discarded fragment writes
+// nothing, which reads as all zeros here.
+struct Shaded {
+  V3 rgb;
+  float alpha = 0.0f;
+  float occlusion = 0.0f;
+  bool discarded = false;
+};
+
+// The fragment main for a fragment whose band coordinate changes by fwidthB from one pixel to the
+// next, at window position px.
+inline Shaded shade(const Uniforms& g, const SliceData& sd, const Varyings& in, V2 px, float fwidthB) {
+  float endFade = in.v < 0.0f ? 1.0f - smoothstep(0.75f, 1.0f, -in.v / std::max(sd.inner, 1.0f))
+                              : 1.0f - smoothstep(0.75f, 1.0f, in.v / std::max(sd.outer, 1.0f));
+  Shaded out;
+  out.discarded = true;
+  if (sd.envelope <= 0.002f) return out;
+  Ctx c{};
+  c.u = in.u;
+  c.P = std::max(sd.P, 1.0f);
+  c.T = std::max(g.T, 0.5f);
+  c.b = (g.edge0 - in.v) / c.T;
+  c.cd = in.cd;
+  c.hl = std::max(in.hl, 1.0f);
+  c.t = g.time;
+  c.dir = g.dir;
+  c.rnd = sd.rnd;
+  c.aa = std::max(0.75f * fwidthB, 1e-4f);
+  c.det = g.detail;
+  c.glow = g.glow;
+  float nl = std::sqrt(in.N.x * in.N.x + in.N.y * in.N.y);
+  c.N = {in.N.x / nl, in.N.y / nl};
+  c.px = px;
+  c.A = g.A;
+  c.B = g.B;
+  if (g.rainbow == 1) {
+    c.A = hsv2rgb(fract(in.u / c.P - 0.1f * g.time), 0.9f, 1.0f);
+    c.B = mix(c.A, V3{1.0f, 1.0f, 1.0f}, 0.6f);
+  }
+  float headBoost = 0.0f;
+  if (sd.drawIn < 0.999f) {
+    float lim = sd.drawIn * c.P;
+    if (in.u > lim + 0.5f * c.T) return out;
+    headBoost = sd.drawIn < 0.001f ? 0.0f : std::exp(-std::fabs(in.u - lim) / (2.0f * c.T));
+  }
+  out.discarded = false;
+  Out r = style(g.style, c);
+  float win = std::min(12.0f * c.T, 0.25f * c.P);
+  if (c.u > c.P - win) {
+    Ctx wrapped = c;
+    wrapped.u = c.u - c.P;
+    Out w = style(g.style, wrapped);
+    float k = smoothstep(c.P - win, c.P, c.u);
+    r = {mix(r.rgb, w.rgb, k), mix(r.a, w.a, k)};
+  }
+  r.rgb = r.rgb + (headBoost * cover(c.b, -0.3f, 1.3f, c.aa) * 0.8f) * c.B;
+  r.rgb = g.bright * V3{std::max(r.rgb.x, 0.0f), std::max(r.rgb.y, 0.0f), std::max(r.rgb.z, 0.0f)};
+  float k = clampf(sd.envelope, 0.0f, 1.0f) * g.opacity * endFade;
+  out.rgb = k * r.rgb;
+  float a = k * r.a;
+  out.alpha = clampf(std::max({a, out.rgb.x, out.rgb.y, out.rgb.z}), 0.0f, 1.0f);
+  out.occlusion = clampf(a, 0.0f, 1.0f);
+  return out;
 }
 
 }  // namespace fx::test::cpu
