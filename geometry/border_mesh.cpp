@@ -1,7 +1,10 @@
 #include "geometry/border_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "geometry/contour_thinning.h"
 
 namespace fx {
 namespace {
@@ -86,9 +89,15 @@ float* appendSegment(const PathPoint& pr, const PathPoint& pn, const BorderVerte
 }  // namespace
 
 float appendBorderMesh(const Outline& contour, const BandParams& band, int sliceNumber,
-                       std::vector<float>& mesh, BorderMeshScratch& scratch) {
+                       std::vector<float>& mesh, BorderMeshScratch& scratch, size_t maxVertices) {
+  // With a visible band every path segment gives at least one triangle, so a path of more than a
+  // third as many points as vertices allowed cannot fit: it is given up before it is even complete.
+  const size_t maxPoints = maxVertices == kUnlimitedMeshVertices ? kUnlimitedPathPoints : maxVertices / 3 + 2;
   const float pathLength = buildBorderPath(contour, band.radius, band.innerExtent, band.outerExtent,
-                                           scratch.points, scratch.corners);
+                                           scratch.points, scratch.corners, maxPoints);
+  if (pathLength == kPathOverLimit) {
+    return kMeshOverLimit;
+  }
   if (!(pathLength > 0.0f) || scratch.points.size() <= 2) {
     return 0.0f;
   }
@@ -101,15 +110,26 @@ float appendBorderMesh(const Outline& contour, const BandParams& band, int slice
     makeVertices(points[k], band, cd, hl, slice, &scratch.vertices[k * 3]);
   }
   // Room for every triangle of every segment in the scratch buffer, which only ever grows; the kept
-  // triangles are then copied to the mesh at once.
-  const size_t room = (points.size() - 1) * 4 * 3 * kBorderVertexFloats;
+  // triangles are then copied to the mesh at once. Under a vertex limit the room stops one segment
+  // beyond it, so the scratch never grows much past the limit.
+  const size_t segmentFloats = 4 * 3 * kBorderVertexFloats;
+  size_t room = (points.size() - 1) * segmentFloats;
+  if (maxVertices < room / kBorderVertexFloats) {
+    room = std::min(room, maxVertices * kBorderVertexFloats + segmentFloats);
+  }
   if (scratch.triangles.size() < room) {
     scratch.triangles.resize(room);
   }
   float* const first = scratch.triangles.data();
   float* out = first;
   for (size_t k = 0; k + 1 < points.size(); ++k) {
+    if (static_cast<size_t>(out - first) + segmentFloats > room) {
+      return kMeshOverLimit;
+    }
     out = appendSegment(points[k], points[k + 1], &scratch.vertices[k * 3], &scratch.vertices[(k + 1) * 3], out);
+  }
+  if (static_cast<size_t>(out - first) / kBorderVertexFloats > maxVertices) {
+    return kMeshOverLimit;
   }
   mesh.insert(mesh.end(), first, out);
   return pathLength;
@@ -121,20 +141,44 @@ float appendBorderMesh(const Outline& contour, const BandParams& band, int slice
   return appendBorderMesh(contour, band, sliceNumber, mesh, scratch);
 }
 
-void rebuildBorderMesh(const std::vector<SliceOutline>& outlines, const BandGeometry& band,
-                       std::vector<float>& mesh, std::vector<float>& pathLengths,
-                       std::vector<float>& extents, BorderMeshScratch& scratch) {
-  mesh.clear();
-  pathLengths.assign(outlines.size(), 0.0f);
-  extents.assign(outlines.size() * 2, 0.0f);
-  for (size_t i = 0; i < outlines.size(); ++i) {
-    const BandParams params = sliceBandParams(band, outlines[i]);
-    extents[2 * i] = params.innerExtent;
-    extents[2 * i + 1] = params.outerExtent;
-    for (const Outline& contour : outlines[i].contours) {
-      pathLengths[i] += appendBorderMesh(contour, params, static_cast<int>(i), mesh, scratch);
+void beginBorderMesh(size_t sliceCount, const BorderMeshSlices& out) {
+  out.mesh.clear();
+  out.pathLengths.assign(sliceCount, 0.0f);
+  out.extents.assign(sliceCount * 2, 0.0f);
+}
+
+bool appendSliceBorder(const SliceOutline& slice, size_t i, const BandGeometry& band, size_t vertexBudget,
+                       const BorderMeshSlices& out, BorderMeshScratch& scratch) {
+  const BandParams params = sliceBandParams(band, slice);
+  out.extents[2 * i] = params.innerExtent;
+  out.extents[2 * i + 1] = params.outerExtent;
+  const size_t start = out.mesh.size();
+  float& pathLength = out.pathLengths[i];
+  for (const Outline& contour : slice.contours) {
+    const size_t used = out.mesh.size() / kBorderVertexFloats;
+    const size_t left = vertexBudget > used ? vertexBudget - used : 0;
+    const Outline& drawn = thinContour(contour, kThinningTolerance, scratch.thinned) ? scratch.thinned : contour;
+    const float length = appendBorderMesh(drawn, params, static_cast<int>(i), out.mesh, scratch, left);
+    if (length == kMeshOverLimit) {
+      out.mesh.resize(start);
+      pathLength = 0.0f;
+      return false;
     }
+    pathLength += length;
   }
+  return true;
+}
+
+size_t rebuildBorderMesh(const std::vector<SliceOutline>& outlines, const BandGeometry& band,
+                         std::vector<float>& mesh, std::vector<float>& pathLengths,
+                         std::vector<float>& extents, BorderMeshScratch& scratch, size_t vertexBudget) {
+  const BorderMeshSlices out{mesh, pathLengths, extents};
+  beginBorderMesh(outlines.size(), out);
+  size_t leftOut = 0;
+  for (size_t i = 0; i < outlines.size(); ++i) {
+    if (!appendSliceBorder(outlines[i], i, band, vertexBudget, out, scratch)) ++leftOut;
+  }
+  return leftOut;
 }
 
 }  // namespace fx

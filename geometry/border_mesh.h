@@ -26,6 +26,12 @@ inline constexpr size_t kBorderVertexFloats = 9;
 static_assert(sizeof(BorderVertex) == kBorderVertexFloats * sizeof(float));
 static_assert(std::is_trivially_copyable_v<BorderVertex> && std::is_standard_layout_v<BorderVertex>);
 
+// The most vertices one frame's border mesh may hold (144 MB), whatever the setup: more than three
+// times what a thousand large round-cornered slices at 3840 x 2160 need (1.2 million; the real host
+// files seen need at most 25,000), and fifteen times less than what crashes llvmpipe (a vertex
+// buffer beyond 2 GiB, 60 million vertices). Slices beyond it are left out whole, in list order.
+inline constexpr std::size_t kMeshVertexBudget = 4'000'000;
+
 // Working buffers of appendBorderMesh, kept between calls so that a rebuild does not allocate per
 // contour.
 struct BorderMeshScratch {
@@ -33,21 +39,50 @@ struct BorderMeshScratch {
   std::vector<float> corners;
   std::vector<BorderVertex> vertices;  // three per path point: centre, outer, inner
   std::vector<float> triangles;        // the contour's triangles before they join the mesh
+  Outline thinned;                     // a dense contour after thinning
 };
+
+// appendBorderMesh's result when the contour's triangles would exceed the vertices allowed.
+inline constexpr float kMeshOverLimit = -1.0f;
+inline constexpr std::size_t kUnlimitedMeshVertices = kUnlimitedPathPoints;
 
 // Appends the triangles (independent, three vertices each) of one contour's band to `mesh`, nine
 // floats per vertex, and returns the contour's path length (0, and nothing appended, when the
-// contour yields no path). Near-degenerate triangles are left out.
+// contour yields no path). Near-degenerate triangles are left out. When the contour would add more
+// than maxVertices vertices, nothing is appended and kMeshOverLimit is returned; the work stops
+// early once the border path alone has more than a third as many points (with a visible band
+// every path segment gives at least one triangle), so its cost stays bounded by the limit.
 float appendBorderMesh(const Outline& contour, const BandParams& band, int sliceNumber,
-                       std::vector<float>& mesh, BorderMeshScratch& scratch);
+                       std::vector<float>& mesh, BorderMeshScratch& scratch,
+                       std::size_t maxVertices = kUnlimitedMeshVertices);
 float appendBorderMesh(const Outline& contour, const BandParams& band, int sliceNumber,
                        std::vector<float>& mesh);
 
-// A whole mesh rebuild for a slice list: `mesh` is emptied (capacity kept) and refilled slice by
-// slice, contour by contour; pathLengths gets one sum per slice and extents two floats per slice
-// (innerExtent, outerExtent), the row-1 values of the slice data.
-void rebuildBorderMesh(const std::vector<SliceOutline>& outlines, const BandGeometry& band,
-                       std::vector<float>& mesh, std::vector<float>& pathLengths,
-                       std::vector<float>& extents, BorderMeshScratch& scratch);
+// The per-slice results of a rebuild beside the mesh itself: pathLengths gets one sum per slice and
+// extents two floats per slice (innerExtent, outerExtent), the row-1 values of the slice data.
+struct BorderMeshSlices {
+  std::vector<float>& mesh;
+  std::vector<float>& pathLengths;
+  std::vector<float>& extents;
+};
+
+// Starts a rebuild for sliceCount slices: the mesh is emptied (capacity kept), path lengths and
+// extents are zeroed.
+void beginBorderMesh(std::size_t sliceCount, const BorderMeshSlices& out);
+
+// Adds slice number i of the list: its extents, then every contour (a contour far denser than the
+// output pixels along it is thinned first, contour_thinning.h) with the slice's summed path length.
+// A slice whose triangles would take the mesh beyond vertexBudget vertices in all is left out
+// whole: no triangles, path length 0, and false is returned.
+bool appendSliceBorder(const SliceOutline& slice, std::size_t i, const BandGeometry& band, std::size_t vertexBudget,
+                       const BorderMeshSlices& out, BorderMeshScratch& scratch);
+
+// A whole mesh rebuild for a slice list, slice by slice in list order; a slice that does not fit
+// into what is left of the budget is left out and the next ones are still tried. Returns the number
+// of slices left out.
+std::size_t rebuildBorderMesh(const std::vector<SliceOutline>& outlines, const BandGeometry& band,
+                              std::vector<float>& mesh, std::vector<float>& pathLengths,
+                              std::vector<float>& extents, BorderMeshScratch& scratch,
+                              std::size_t vertexBudget = kMeshVertexBudget);
 
 }  // namespace fx

@@ -148,7 +148,7 @@ void collectCorners(const std::vector<PathPoint>& points, std::vector<float>& co
 }  // namespace
 
 float buildBorderPath(const Outline& polygon, float radius, float innerExtent, float outerExtent,
-                      std::vector<PathPoint>& points, std::vector<float>& corners) {
+                      std::vector<PathPoint>& points, std::vector<float>& corners, size_t maxPoints) {
   points.clear();
   corners.clear();
   if (polygon.size() < 3) {
@@ -156,6 +156,11 @@ float buildBorderPath(const Outline& polygon, float radius, float innerExtent, f
   }
   for (size_t j = 0; j < polygon.size(); ++j) {
     appendVertex(polygon, j, radius, innerExtent, outerExtent, points);
+    // The closing copy of the first point is still to come.
+    if (points.size() >= maxPoints) {
+      points.clear();
+      return kPathOverLimit;
+    }
   }
   if (points.size() <= 2) {
     return 0.0f;

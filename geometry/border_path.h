@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "slices/setup.h"
@@ -22,6 +24,10 @@ struct PathPoint {
 // Distance marker for a path without any corner.
 inline constexpr float kNoCornerDistance = 10000.0f;
 
+// buildBorderPath's result when the path would hold more than the points allowed.
+inline constexpr float kPathOverLimit = -1.0f;
+inline constexpr std::size_t kUnlimitedPathPoints = std::numeric_limits<std::size_t>::max();
+
 // Builds the closed border path of one polygon (clockwise on screen, no repeated end point) into
 // `points` (start at an edge midpoint, closing copy of the start at the end) and the arc-length
 // positions of its corners into `corners`. Both are cleared first and keep their capacity. Vertices
@@ -30,8 +36,11 @@ inline constexpr float kNoCornerDistance = 10000.0f;
 //   radius       corner radius (0 = sharp); fitted per corner to the adjacent edges
 //   innerExtent  how far the band reaches inside: convex corners narrower than it get a miter
 //   outerExtent  how far it reaches outside: concave corners narrower than it get a miter
+//   maxPoints    the most points the caller takes: beyond it the build stops early (its cost
+//                stays bounded however many points the polygon has) and returns kPathOverLimit
 float buildBorderPath(const Outline& polygon, float radius, float innerExtent, float outerExtent,
-                      std::vector<PathPoint>& points, std::vector<float>& corners);
+                      std::vector<PathPoint>& points, std::vector<float>& corners,
+                      std::size_t maxPoints = kUnlimitedPathPoints);
 
 // Signed arc-length distance from s to the nearest corner (negative before it, in path direction),
 // wrapping around the closed path of length pathLength; kNoCornerDistance without corners.
