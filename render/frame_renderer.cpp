@@ -6,8 +6,8 @@
 #include <string>
 
 #include "geometry/band_geometry.h"
-#include "geometry/only_slices.h"
 #include "gl/fullscreen.h"
+#include "plugin/logging.h"
 #include "render/parameter_reading.h"
 #include "render/rimflare.h"
 #include "slices/slice_client.h"
@@ -22,6 +22,11 @@ namespace {
 enum OutputMode : int { kOverInput = 0, kFrameOnly = 1, kOverBlack = 2 };
 
 constexpr int kLastStyle = static_cast<int>(kStyleCount) - 1;
+
+// The most mesh a frame writes to the GL buffer: 9 MB. Written at once, a mesh at the vertex
+// budget (144 MB) takes over a second on llvmpipe, most of it faulting in fresh memory; a part of
+// this size takes a few milliseconds, so such a mesh reaches the GPU over 16 frames instead.
+constexpr std::size_t kUploadFloatsPerFrame = 250'000 * kBorderVertexFloats;
 
 const char* const kCopyFragmentSource = R"glsl(#version 410 core
 uniform sampler2D uIn;
@@ -98,7 +103,7 @@ bool FrameRenderer::create() {
   const bool styleBuilt = styleProgram_.build(kBorderVertexGlsl, fragment, "rimflare");
   const bool copyBuilt = copyProgram_.build(kFullScreenVertexSource, kCopyFragmentSource, "rimflare-copy");
 
-  meshBuffer_.create({2, 1, 1, 2, 1, 1, 1});
+  for (DynamicVertexBuffer& buffer : meshBuffers_) buffer.create({2, 1, 1, 2, 1, 1, 1});
 
   glGenTextures(1, &sliceDataTexture_);
   glBindTexture(GL_TEXTURE_2D, sliceDataTexture_);
@@ -112,16 +117,22 @@ bool FrameRenderer::create() {
   auto client = std::make_unique<SliceClient>();
   sliceClient_ = std::move(client);
 
-  // The mesh buffer is new and empty: the next frame must upload the mesh again even when nothing
-  // that the key covers has changed.
+  // The mesh buffers are new and empty: the next frame must upload the mesh again even when nothing
+  // that the key covers has changed, and nothing is drawn until it has.
   geometryKey_ = 0;
+  drawnVertices_ = 0;
   return styleBuilt && copyBuilt;
 }
 
 void FrameRenderer::release() {
+  // The background build ends before anything it could hand over goes.
+  builder_.stop();
+  uploading_.reset();
+  uploadedFloats_ = 0;
+  drawnVertices_ = 0;
   styleProgram_.release();
   copyProgram_.release();
-  meshBuffer_.release();
+  for (DynamicVertexBuffer& buffer : meshBuffers_) buffer.release();
   if (sliceDataTexture_ != 0) {
     glDeleteTextures(1, &sliceDataTexture_);
     sliceDataTexture_ = 0;
@@ -144,16 +155,65 @@ void FrameRenderer::drawBackground(Rimflare& plugin, int output) {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void FrameRenderer::rebuildGeometry(Rimflare& plugin, int layout, const Setup* setup, const BandGeometry& band) {
-  const RimflareParams& p = plugin.params();
-  const int width = plugin.outputWidth();
-  outlines_ = buildSliceOutlines(layout, setup, width, plugin.outputHeight(), readOption(plugin.paramValue(p.columns)),
-                                 readOption(plugin.paramValue(p.rows)),
-                                 static_cast<float>(width) * plugin.paramValue(p.gap));
-  enabled_ = parseOnlySlices(plugin.textParam(p.onlySlices), outlines_.size());
-  rebuildBorderMesh(outlines_, band, meshVertices_, pathLengths_, extents_, meshScratch_);
-  meshBuffer_.upload(meshVertices_.data(), meshVertices_.size());
-  animation_.resetTriggers(outlines_.size());
+void FrameRenderer::updateGeometry(Rimflare& plugin, std::uint64_t key, int layout, const SetupPtr& setup,
+                                   const BandGeometry& band) {
+  // Work for a key that is no longer wanted is dropped.
+  if (uploading_ && uploading_->key() != key) {
+    uploading_.reset();
+    uploadedFloats_ = 0;
+  }
+  if (builder_.pending() && builder_.pendingKey() != key) builder_.cancel();
+
+  if (key != geometryKey_ && !uploading_ && !builder_.pending()) {
+    const RimflareParams& p = plugin.params();
+    GeometryInputs inputs;
+    inputs.key = key;
+    inputs.layout = layout;
+    inputs.setup = setup;
+    inputs.width = plugin.outputWidth();
+    inputs.height = plugin.outputHeight();
+    inputs.columns = readOption(plugin.paramValue(p.columns));
+    inputs.rows = readOption(plugin.paramValue(p.rows));
+    inputs.gapPixels = static_cast<float>(inputs.width) * plugin.paramValue(p.gap);
+    inputs.onlySlices = plugin.textParam(p.onlySlices);
+    inputs.band = band;
+    uploading_ = builder_.start(std::move(inputs), std::move(geometry_.mesh));
+  }
+  if (!uploading_) uploading_ = builder_.poll();
+  if (uploading_) continueUpload(plugin);
+}
+
+void FrameRenderer::continueUpload(Rimflare& plugin) {
+  const std::vector<float>& mesh = uploading_->geometry().mesh;
+  if (uploadedFloats_ == 0) uploadMesh().beginUpload(mesh.size());
+  const std::size_t count = std::min(kUploadFloatsPerFrame, mesh.size() - uploadedFloats_);
+  uploadMesh().uploadPart(uploadedFloats_, mesh.data() + uploadedFloats_, count);
+  uploadedFloats_ += count;
+  if (uploadedFloats_ == mesh.size()) adoptUploadedGeometry(plugin);
+}
+
+void FrameRenderer::adoptUploadedGeometry(Rimflare& plugin) {
+  const std::unique_ptr<GeometryBuild> build = std::move(uploading_);
+  uploadedFloats_ = 0;
+  Geometry& next = build->geometry();
+  // Said once per setup and number of slices left out, not on every rebuild that a moved slider
+  // causes.
+  if (next.slicesLeftOut > 0) {
+    const std::uint64_t budgetKey =
+        hashUInt64(next.slicesLeftOut, hashUInt64(next.outlines.size(), hashBytes(build->setupName().data(),
+                                                                                   build->setupName().size(), kHashSeed)));
+    if (budgetKey != loggedBudgetKey_) {
+      loggedBudgetKey_ = budgetKey;
+      logMessage("KORVA %s: setup '%s' needs more than %u border vertices - %u of %u slices left out",
+                 plugin.displayName(), build->setupName().c_str(), static_cast<unsigned>(kMeshVertexBudget),
+                 static_cast<unsigned>(next.slicesLeftOut), static_cast<unsigned>(next.outlines.size()));
+    }
+  }
+  animation_.resetTriggers(next.outlines.size());
+  geometry_ = std::move(next);
+  drawnVertices_ = geometry_.vertexCount();
+  drawnBuffer_ = 1 - drawnBuffer_;
+  geometryKey_ = geometry_.key;
 }
 
 void FrameRenderer::uploadSliceData(std::size_t sliceCount) {
@@ -236,13 +296,10 @@ void FrameRenderer::render(Rimflare& plugin) {
   if (!only.empty()) key = hashBytes(only.data(), only.size(), key);
   key = hashUInt64(setup ? setup->hash : 0, key);
 
-  if (key != geometryKey_) {
-    geometryKey_ = key;
-    rebuildGeometry(plugin, layout, setup.get(), band);
-  }
+  if (key != geometryKey_ || uploading_ || builder_.pending()) updateGeometry(plugin, key, layout, setup, band);
 
-  const size_t sliceCount = outlines_.size();
-  if (sliceCount == 0 || meshVertices_.empty()) return;
+  const size_t sliceCount = geometry_.outlines.size();
+  if (sliceCount == 0 || drawnVertices_ == 0) return;
 
   AnimationInputs animationInputs;
   animationInputs.mode = readOption(plugin.paramValue(p.mode));
@@ -255,20 +312,22 @@ void FrameRenderer::render(Rimflare& plugin) {
   animationInputs.outputWidth = width;
   animationInputs.outputHeight = height;
   animationInputs.flashFired = plugin.takeTrigger(p.flash);
-  computeSliceData(sliceCount, SliceDataSource{outlines_, enabled_, pathLengths_, extents_}, animationInputs,
-                   animation_, sliceTexels_);
+  computeSliceData(sliceCount,
+                   SliceDataSource{geometry_.outlines, geometry_.enabled, geometry_.pathLengths, geometry_.extents},
+                   animationInputs, animation_, sliceTexels_);
   uploadSliceData(sliceCount);
 
   animationTime_ += static_cast<double>(plugin.deltaSeconds()) * static_cast<double>(plugin.paramValue(p.speed));
 
-  setStyleUniforms(plugin, style, band);
+  // The band of the drawn mesh: while a new geometry is on its way, the old mesh keeps its own.
+  setStyleUniforms(plugin, style, geometry_.band);
 
   glEnable(GL_BLEND);
   glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, GL_ONE, GL_ONE);
 
-  glBindVertexArray(meshBuffer_.vertexArray());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshVertices_.size() / kBorderVertexFloats));
+  glBindVertexArray(drawnMesh().vertexArray());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(drawnVertices_));
   glBindVertexArray(0);
 
   glDisable(GL_BLEND);

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/border_mesh.h"
-#include "geometry/slice_layouts.h"
 #include "gl/dynamic_vertex_buffer.h"
 #include "gl/shader_program.h"
 #include "render/animation.h"
+#include "render/geometry_build.h"
+#include "render/geometry_builder.h"
 
 namespace fx {
 
@@ -21,6 +21,8 @@ class SliceClient;
 // slice in one draw call with dual-source blending. Lives inside its Rimflare instance; every call
 // comes from the host thread with the host's GL context current. Frames never wait and, once the
 // containers have grown, never allocate: the mesh is rebuilt only when the geometry key changes.
+// A large geometry is built in the background and uploaded a part per frame while the previous
+// one is still drawn; the key of the drawn geometry changes only once its mesh is wholly uploaded.
 class FrameRenderer {
  public:
   FrameRenderer();
@@ -43,23 +45,31 @@ class FrameRenderer {
 
  private:
   void drawBackground(Rimflare& plugin, int output);
-  void rebuildGeometry(Rimflare& plugin, int layout, const Setup* setup, const BandGeometry& band);
+  void updateGeometry(Rimflare& plugin, std::uint64_t key, int layout, const SetupPtr& setup,
+                      const BandGeometry& band);
+  void continueUpload(Rimflare& plugin);
+  void adoptUploadedGeometry(Rimflare& plugin);
   void uploadSliceData(std::size_t sliceCount);
   void setStyleUniforms(Rimflare& plugin, int style, const BandGeometry& band);
+  DynamicVertexBuffer& drawnMesh() { return meshBuffers_[drawnBuffer_]; }
+  DynamicVertexBuffer& uploadMesh() { return meshBuffers_[1 - drawnBuffer_]; }
 
   ShaderProgram styleProgram_;
   ShaderProgram copyProgram_;
-  DynamicVertexBuffer meshBuffer_;
+  // The drawn mesh and the one being uploaded; they swap once an upload is complete.
+  DynamicVertexBuffer meshBuffers_[2];
+  int drawnBuffer_ = 0;
   GLuint sliceDataTexture_ = 0;
   std::unique_ptr<SliceClient> sliceClient_;
 
-  std::vector<SliceOutline> outlines_;
-  std::vector<std::uint8_t> enabled_;
-  std::vector<float> meshVertices_;
-  std::vector<float> pathLengths_;
-  std::vector<float> extents_;
+  // The drawn geometry; its CPU mesh becomes the storage of the next build.
+  Geometry geometry_;
+  std::size_t drawnVertices_ = 0;
+  GeometryBuilder builder_;
+  std::unique_ptr<GeometryBuild> uploading_;
+  std::size_t uploadedFloats_ = 0;
+  std::uint64_t loggedBudgetKey_ = 0;
   std::vector<float> sliceTexels_;
-  BorderMeshScratch meshScratch_;
   std::uint64_t geometryKey_ = 0;
   double animationTime_ = 0.0;
   AnimationState animation_;

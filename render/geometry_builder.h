@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "render/geometry_build.h"
+
+namespace fx {
+
+// Builds the geometries of one renderer. A geometry of up to kInlineVertices vertices is built at
+// once on the render thread, so the frame that changed something shows it; the rest of a larger
+// one is built on a background thread of its own while the frames go on drawing the previous
+// geometry. The thread only ever touches its build and this object, never GL and never the plugin
+// instance; stop() (GL de-initialise) and the destructor cancel it and wait for it.
+class GeometryBuilder {
+ public:
+  // About 7 MB of mesh, a few milliseconds: forty times the largest real show seen, and less than
+  // a frame uploads at once, so the frame that changed the geometry also draws it.
+  static constexpr std::size_t kInlineVertices = 200'000;
+
+  GeometryBuilder() = default;
+  ~GeometryBuilder();
+  GeometryBuilder(const GeometryBuilder&) = delete;
+  GeometryBuilder& operator=(const GeometryBuilder&) = delete;
+
+  // Starts a build, dropping any build under way. Returns it when it completed at once; otherwise
+  // it goes on in the background (pending()) and poll() hands it over once it is done. A build that
+  // fails (an exception while building, such as std::bad_alloc) leaves nothing pending: the caller
+  // asks again on a later frame.
+  std::unique_ptr<GeometryBuild> start(GeometryInputs inputs, std::vector<float> recycledMesh);
+
+  // Whether a background build is under way or done and not yet handed over, and for which key.
+  bool pending() const { return pending_; }
+  std::uint64_t pendingKey() const { return pendingKey_; }
+
+  // The finished background build, once; null while there is none. Never blocks.
+  std::unique_ptr<GeometryBuild> poll();
+
+  // Drops the pending build; its thread gives up at the next slice.
+  void cancel();
+
+  // Cancels any build and waits for the background thread to end. The builder can start again
+  // afterwards.
+  void stop();
+
+ private:
+  void run() noexcept;
+  void buildInBackground(std::unique_ptr<GeometryBuild>& build, std::unique_lock<std::mutex>& lock);
+
+  // Render thread only.
+  bool pending_ = false;
+  std::uint64_t pendingKey_ = 0;
+
+  // Shared with the background thread, under mutex_ (cancel_ is also read while building).
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::unique_ptr<GeometryBuild> queued_;
+  std::unique_ptr<GeometryBuild> finished_;
+  bool failed_ = false;
+  bool stopping_ = false;
+  std::atomic<bool> cancel_{false};
+  std::thread thread_;
+};
+
+}  // namespace fx

@@ -1,0 +1,187 @@
+// The renderer's geometry builder: small geometries at once, large ones in the background, exactly
+// as a direct rebuild makes them; superseded, stopped and failing builds.
+#include "render/geometry_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "geometry/only_slices.h"
+#include "styles/style_presets.h"
+#include "tests/support/allocation_counter.h"
+
+namespace fx {
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// `count` rectangles of `size` composition pixels, row by row over a 1920 x 1080 composition.
+SetupPtr rectangles(int count, float size) {
+  auto setup = std::make_shared<Setup>();
+  setup->name = "rectangles";
+  setup->compWidth = 1920.0;
+  setup->compHeight = 1080.0;
+  setup->hash = static_cast<uint64_t>(count) * 1000 + static_cast<uint64_t>(size);
+  for (int i = 0; i < count; ++i) {
+    const float x = static_cast<float>(i % 100) * 19.0f;
+    const float y = static_cast<float>(i / 100) * 10.0f;
+    SetupSlice slice;
+    slice.index = i;
+    slice.name = "Slice " + std::to_string(i + 1);
+    slice.polygons.push_back({{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}});
+    setup->slices.push_back(std::move(slice));
+  }
+  return setup;
+}
+
+GeometryInputs inputs(std::uint64_t key, int layout, SetupPtr setup) {
+  GeometryInputs in;
+  in.key = key;
+  in.layout = layout;
+  in.setup = std::move(setup);
+  in.width = kWidth;
+  in.height = kHeight;
+  in.columns = 3;
+  in.rows = 2;
+  in.gapPixels = 10.0f;
+  in.onlySlices = "odd";
+  BandInputs band;
+  band.outputHeight = kHeight;
+  band.corners = kCornersRound;
+  band.roundSize = 0.3f;
+  in.band = computeBandGeometry(band, stylePresets[2]);
+  return in;
+}
+
+// The geometry as one direct rebuild on this thread makes it.
+Geometry directBuild(const GeometryInputs& in) {
+  Geometry g;
+  g.outlines = buildSliceOutlines(in.layout, in.setup.get(), in.width, in.height, in.columns, in.rows, in.gapPixels);
+  g.enabled = parseOnlySlices(in.onlySlices, g.outlines.size());
+  BorderMeshScratch scratch;
+  g.slicesLeftOut = rebuildBorderMesh(g.outlines, in.band, g.mesh, g.pathLengths, g.extents, scratch);
+  return g;
+}
+
+void expectSameGeometry(const Geometry& built, const Geometry& direct) {
+  EXPECT_EQ(built.outlines.size(), direct.outlines.size());
+  EXPECT_EQ(built.enabled, direct.enabled);
+  EXPECT_EQ(built.pathLengths, direct.pathLengths);
+  EXPECT_EQ(built.extents, direct.extents);
+  EXPECT_EQ(built.slicesLeftOut, direct.slicesLeftOut);
+  EXPECT_TRUE(built.mesh == direct.mesh) << built.mesh.size() << " vs " << direct.mesh.size() << " floats";
+}
+
+// Polls until the builder hands a build over or has nothing pending, for at most two minutes.
+std::unique_ptr<GeometryBuild> waitForBuild(GeometryBuilder& builder) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (builder.pending() && std::chrono::steady_clock::now() < deadline) {
+    if (std::unique_ptr<GeometryBuild> build = builder.poll()) return build;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return nullptr;
+}
+
+TEST(GeometryBuilder, EveryGeometryComesOutAsADirectRebuildMakesIt) {
+  struct Case {
+    const char* what;
+    GeometryInputs in;
+    bool atOnce;
+  };
+  const Case cases[] = {
+      {"a small grid, built at once", inputs(1, kLayoutGrid, nullptr), true},
+      {"large slices: some built at once, the rest in the background", inputs(2, kLayoutAdvancedOutput,
+                                                                               rectangles(2000, 300.0f)),
+       false},
+      {"many slices: listed and built in the background", inputs(3, kLayoutAdvancedOutput, rectangles(6000, 8.0f)),
+       false},
+  };
+  GeometryBuilder builder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<GeometryBuild> build = builder.start(c.in, std::vector<float>(100, 1.0f));
+    EXPECT_EQ(build != nullptr, c.atOnce);
+    EXPECT_EQ(builder.pending(), !c.atOnce);
+    if (!build) {
+      EXPECT_EQ(builder.pendingKey(), c.in.key);
+      build = waitForBuild(builder);
+      ASSERT_NE(build, nullptr);
+    }
+    EXPECT_FALSE(builder.pending());
+    ASSERT_TRUE(build->complete());
+    EXPECT_EQ(build->key(), c.in.key);
+    expectSameGeometry(build->geometry(), directBuild(c.in));
+  }
+}
+
+TEST(GeometryBuilder, ANewStartDropsTheBuildUnderWay) {
+  GeometryBuilder builder;
+  ASSERT_EQ(builder.start(inputs(10, kLayoutAdvancedOutput, rectangles(6000, 8.0f)), {}), nullptr);
+  const GeometryInputs wanted = inputs(11, kLayoutAdvancedOutput, rectangles(5000, 8.0f));
+  ASSERT_EQ(builder.start(wanted, {}), nullptr);
+  EXPECT_EQ(builder.pendingKey(), 11u);
+  std::unique_ptr<GeometryBuild> build = waitForBuild(builder);
+  ASSERT_NE(build, nullptr);
+  EXPECT_EQ(build->key(), 11u);
+  expectSameGeometry(build->geometry(), directBuild(wanted));
+  // Nothing of the dropped build arrives later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(builder.pending());
+  EXPECT_EQ(builder.poll(), nullptr);
+
+  // A cancelled build never arrives either.
+  ASSERT_EQ(builder.start(inputs(12, kLayoutAdvancedOutput, rectangles(6000, 8.0f)), {}), nullptr);
+  builder.cancel();
+  EXPECT_FALSE(builder.pending());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(builder.poll(), nullptr);
+}
+
+TEST(GeometryBuilder, StopEndsTheBackgroundWorkAndTheBuilderCanStartAgain) {
+  GeometryBuilder builder;
+  ASSERT_EQ(builder.start(inputs(20, kLayoutAdvancedOutput, rectangles(6000, 8.0f)), {}), nullptr);
+  builder.stop();
+  EXPECT_FALSE(builder.pending());
+  EXPECT_EQ(builder.poll(), nullptr);
+
+  ASSERT_EQ(builder.start(inputs(21, kLayoutAdvancedOutput, rectangles(6000, 8.0f)), {}), nullptr);
+  std::unique_ptr<GeometryBuild> build = waitForBuild(builder);
+  ASSERT_NE(build, nullptr);
+  EXPECT_EQ(build->key(), 21u);
+
+  // Destroyed in the middle of a build: the destructor waits for the thread.
+  auto doomed = std::make_unique<GeometryBuilder>();
+  ASSERT_EQ(doomed->start(inputs(22, kLayoutAdvancedOutput, rectangles(6000, 8.0f)), {}), nullptr);
+  doomed.reset();
+}
+
+TEST(GeometryBuilder, ABuildThatFailsLeavesNothingPendingAndTheNextOneSucceeds) {
+  GeometryBuilder builder;
+  const GeometryInputs big = inputs(30, kLayoutAdvancedOutput, rectangles(6000, 8.0f));
+
+  // In the background: the mesh of 6000 slices grows past 8 MB there.
+  test::failLargeAllocation(8u << 20);
+  ASSERT_EQ(builder.start(big, {}), nullptr);
+  EXPECT_EQ(waitForBuild(builder), nullptr);
+  EXPECT_FALSE(builder.pending());
+  EXPECT_TRUE(test::failedLargeAllocation());
+
+  // On the render thread: an allocation of a small build fails.
+  test::failAllocation(3);
+  EXPECT_EQ(builder.start(inputs(31, kLayoutGrid, nullptr), {}), nullptr);
+  EXPECT_TRUE(test::failedAllocation());
+  EXPECT_FALSE(builder.pending());
+
+  ASSERT_EQ(builder.start(big, {}), nullptr);
+  std::unique_ptr<GeometryBuild> build = waitForBuild(builder);
+  ASSERT_NE(build, nullptr);
+  expectSameGeometry(build->geometry(), directBuild(big));
+  EXPECT_NE(builder.start(inputs(31, kLayoutGrid, nullptr), {}), nullptr);
+}
+
+}  // namespace
+}  // namespace fx
