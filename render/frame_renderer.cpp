@@ -104,6 +104,7 @@ bool FrameRenderer::create() {
   const bool copyBuilt = copyProgram_.build(kFullScreenVertexSource, kCopyFragmentSource, "rimflare-copy");
 
   for (DynamicVertexBuffer& buffer : meshBuffers_) buffer.create({2, 1, 1, 2, 1, 1, 1});
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
 
   glGenTextures(1, &sliceDataTexture_);
   glBindTexture(GL_TEXTURE_2D, sliceDataTexture_);
@@ -218,8 +219,25 @@ void FrameRenderer::adoptUploadedGeometry(Rimflare& plugin) {
 
 void FrameRenderer::uploadSliceData(std::size_t sliceCount) {
   glBindTexture(GL_TEXTURE_2D, sliceDataTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(sliceCount), 2, 0, GL_RGBA, GL_FLOAT,
-               sliceTexels_.data());
+  const auto rowLimit = static_cast<std::size_t>(std::max(maxTextureSize_, 1));
+  if (sliceCount <= rowLimit) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(sliceCount), 2, 0, GL_RGBA, GL_FLOAT,
+                 sliceTexels_.data());
+  } else {
+    // More slices than a texture row holds: the pair of rows repeats below, rowLimit slices per pair,
+    // and the shader finds slice i at column i % width in pair i / width.
+    const std::size_t pairs = std::min((sliceCount + rowLimit - 1) / rowLimit, rowLimit / 2);
+    wrappedTexels_.assign(rowLimit * 2 * pairs * 4, 0.0f);
+    for (std::size_t pair = 0; pair < pairs; ++pair) {
+      const std::size_t first = pair * rowLimit;
+      const std::size_t floats = std::min(rowLimit, sliceCount - first) * 4;
+      float* const rows = wrappedTexels_.data() + pair * 2 * rowLimit * 4;
+      std::copy_n(sliceTexels_.data() + first * 4, floats, rows);
+      std::copy_n(sliceTexels_.data() + (sliceCount + first) * 4, floats, rows + rowLimit * 4);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(rowLimit), static_cast<GLsizei>(2 * pairs), 0,
+                 GL_RGBA, GL_FLOAT, wrappedTexels_.data());
+  }
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 

@@ -60,6 +60,7 @@ class FrameRenderer {
   DynamicVertexBuffer meshBuffers_[2];
   int drawnBuffer_ = 0;
   GLuint sliceDataTexture_ = 0;
+  GLint maxTextureSize_ = 0;
   std::unique_ptr<SliceClient> sliceClient_;
 
   // The drawn geometry; its CPU mesh becomes the storage of the next build.
@@ -70,6 +71,7 @@ class FrameRenderer {
   std::size_t uploadedFloats_ = 0;
   std::uint64_t loggedBudgetKey_ = 0;
   std::vector<float> sliceTexels_;
+  std::vector<float> wrappedTexels_;
   std::uint64_t geometryKey_ = 0;
   double animationTime_ = 0.0;
   AnimationState animation_;

@@ -41,9 +41,13 @@ vec4 styleAt(Ctx c) {
 }
 
 void main() {
-  int column = int(vSlice + 0.5);
-  vec4 sd = texelFetch(uSliceData, ivec2(column, 0), 0);
-  vec4 sd2 = texelFetch(uSliceData, ivec2(column, 1), 0);
+  // Slice i sits in column i, rows 0 and 1; with more slices than a texture row holds, the row
+  // pair repeats below for every further texture width of slices.
+  int slice = int(vSlice + 0.5);
+  int width = textureSize(uSliceData, 0).x;
+  ivec2 texel = ivec2(slice % width, 2 * (slice / width));
+  vec4 sd = texelFetch(uSliceData, texel, 0);
+  vec4 sd2 = texelFetch(uSliceData, texel + ivec2(0, 1), 0);
 
   // Fade over the last quarter of the mesh's reach on each side, so glows never end in a hard edge.
   float endFade;
