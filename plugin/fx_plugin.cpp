@@ -58,26 +58,24 @@ ffgl::FFResult FxPlugin::initGl(const ffgl::FFGLViewportStruct* viewport) {
   const GLuint savedFramebuffer = currentFramebuffer();
   const Viewport savedViewport = currentViewport();
   if (!loadGlEntryPoints()) return ffgl::FF_FAIL;
+  const GlStateRestore restore(savedFramebuffer, savedViewport);
   if (emptyVao_ == 0) glGenVertexArrays(1, &emptyVao_);
   glReady_ = true;
   glFailed_ = !createGlResources();
   if (glFailed_) logMessage("KORVA %s: GL init failed - output stays clear", displayName());
-  resetGlState(savedFramebuffer, savedViewport);
   return ffgl::FF_SUCCESS;
 }
 
 ffgl::FFResult FxPlugin::deInitGl() {
-  if (glReady_) {
-    const GLuint savedFramebuffer = currentFramebuffer();
-    const Viewport savedViewport = currentViewport();
-    releaseGlResources();
-    if (emptyVao_ != 0) {
-      glDeleteVertexArrays(1, &emptyVao_);
-      emptyVao_ = 0;
-    }
-    resetGlState(savedFramebuffer, savedViewport);
-  }
+  if (!glReady_) return ffgl::FF_SUCCESS;
+  // Released once, even when releasing throws half-way.
   glReady_ = false;
+  const GlStateRestore restore(currentFramebuffer(), currentViewport());
+  releaseGlResources();
+  if (emptyVao_ != 0) {
+    glDeleteVertexArrays(1, &emptyVao_);
+    emptyVao_ = 0;
+  }
   return ffgl::FF_SUCCESS;
 }
 
@@ -92,15 +90,18 @@ ffgl::FFResult FxPlugin::processOpenGl(const ffgl::ProcessOpenGLStruct* frame) {
   advanceClock();
   advanceBeat();
 
-  glBindFramebuffer(GL_FRAMEBUFFER, hostFbo_);
-  glViewport(hostViewport.x, hostViewport.y, outputWidth_, outputHeight_);
-  if (glFailed_) {
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-  } else {
-    renderFrame();
+  {
+    // The host gets its state back also when the frame ends in an exception.
+    const GlStateRestore restore(hostFbo_, hostViewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, hostFbo_);
+    glViewport(hostViewport.x, hostViewport.y, outputWidth_, outputHeight_);
+    if (glFailed_) {
+      glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+      renderFrame();
+    }
   }
-  resetGlState(hostFbo_, hostViewport);
   ++frameCount_;
   return ffgl::FF_SUCCESS;
 }

@@ -19,6 +19,20 @@ struct Viewport {
 // blending off with the default function and equation.
 void resetGlState(GLuint framebuffer, const Viewport& viewport);
 
+// Applies resetGlState when the scope it guards ends, however it ends: a GL entry that an
+// exception leaves still hands the host's context back in a known state.
+class GlStateRestore {
+ public:
+  GlStateRestore(GLuint framebuffer, const Viewport& viewport) : framebuffer_(framebuffer), viewport_(viewport) {}
+  ~GlStateRestore() { resetGlState(framebuffer_, viewport_); }
+  GlStateRestore(const GlStateRestore&) = delete;
+  GlStateRestore& operator=(const GlStateRestore&) = delete;
+
+ private:
+  GLuint framebuffer_;
+  Viewport viewport_;
+};
+
 // The framebuffer binding and viewport that are current, to be restored later.
 GLuint currentFramebuffer();
 Viewport currentViewport();
