@@ -76,6 +76,21 @@ void appendCorner(const CornerArc& arc, PointF cur, PointF nIn, int32_t vertexId
   }
 }
 
+// Non-finite coordinates (or edges too long for a float) are dropped like zero-length edges: they
+// would only turn into NaN angles and segment counts further on.
+bool usableEdges(float a, float b) { return a >= kMinEdge && b >= kMinEdge && std::isfinite(a) && std::isfinite(b); }
+
+// How many vertices add points to the path: each adds at least two (a midpoint and one more).
+size_t pathVertexCount(const Outline& polygon) {
+  const size_t n = polygon.size();
+  size_t count = 0;
+  for (size_t j = 0; j < n; ++j) {
+    const PointF cur = polygon[j];
+    count += usableEdges(length(sub(cur, polygon[(j + n - 1) % n])), length(sub(polygon[(j + 1) % n], cur))) ? 1 : 0;
+  }
+  return count;
+}
+
 // Adds the points of vertex j: the midpoint of its incoming edge, then one straight point or the
 // corner arc. A vertex next to a zero-length edge adds nothing.
 void appendVertex(const Outline& polygon, size_t j, float radius, float innerExtent, float outerExtent,
@@ -88,9 +103,7 @@ void appendVertex(const Outline& polygon, size_t j, float radius, float innerExt
   const PointF eOut = sub(next, cur);
   const float a = length(eIn);
   const float b = length(eOut);
-  // Non-finite coordinates (or edges too long for a float) are dropped like zero-length edges:
-  // they would only turn into NaN angles and segment counts further on.
-  if (!(a >= kMinEdge && b >= kMinEdge) || !std::isfinite(a) || !std::isfinite(b)) {
+  if (!usableEdges(a, b)) {
     return;
   }
   const PointF dIn{eIn.x / a, eIn.y / a};
@@ -153,6 +166,11 @@ float buildBorderPath(const Outline& polygon, float radius, float innerExtent, f
   corners.clear();
   if (polygon.size() < 3) {
     return 0.0f;
+  }
+  // A path too long for the limit is found out cheaply, before anything is built, whenever its
+  // vertices alone show it.
+  if (maxPoints != kUnlimitedPathPoints && 2 * pathVertexCount(polygon) >= maxPoints) {
+    return kPathOverLimit;
   }
   for (size_t j = 0; j < polygon.size(); ++j) {
     appendVertex(polygon, j, radius, innerExtent, outerExtent, points);

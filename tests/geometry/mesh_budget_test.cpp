@@ -109,17 +109,30 @@ TEST(MeshBudget, SlicesBeyondTheBudgetAreLeftOutWholeInListOrderAndTheRestStayAs
 }
 
 TEST(MeshBudget, ASliceFarBeyondTheBudgetIsRefusedBeforeItsPathIsComplete) {
-  // 200,000 spikes: a path of about two million points, a mesh of many millions of vertices.
-  const std::vector<SliceOutline> outlines = {star(960, 540, 400, 40, 200'000), rectangle(10, 10, 100, 100)};
-  std::vector<float> mesh, pathLengths, extents;
-  BorderMeshScratch scratch;
-  const size_t budget = 30'000;
-  EXPECT_EQ(rebuildBorderMesh(outlines, roundBand(), mesh, pathLengths, extents, scratch, budget), 1u);
-  EXPECT_TRUE(sliceVertices(mesh, 0).empty());
-  EXPECT_FALSE(sliceVertices(mesh, 1).empty());
-  // The work stopped once the path outgrew the budget: its buffers never held the whole path.
-  EXPECT_LT(scratch.points.capacity(), budget);
-  EXPECT_LT(scratch.triangles.size(), 2 * budget * kBorderVertexFloats);
+  struct Case {
+    const char* what;
+    int points;
+  };
+  const Case cases[] = {
+      // Two million path points, many millions of vertices: its vertices alone show it.
+      {"a star of 200,000 points", 200'000},
+      // 3000 vertices (at least 6000 path points) pass that check, but every hairpin corner adds an
+      // arc: about 30,000 path points, 360,000 vertices.
+      {"a star of 3,000 points", 3'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<SliceOutline> outlines = {star(960, 540, 400, 40, c.points), rectangle(10, 10, 100, 100)};
+    std::vector<float> mesh, pathLengths, extents;
+    BorderMeshScratch scratch;
+    const size_t budget = 30'000;
+    EXPECT_EQ(rebuildBorderMesh(outlines, roundBand(), mesh, pathLengths, extents, scratch, budget), 1u);
+    EXPECT_TRUE(sliceVertices(mesh, 0).empty());
+    EXPECT_FALSE(sliceVertices(mesh, 1).empty());
+    // The work stopped once the path outgrew the budget: its buffers never held the whole path.
+    EXPECT_LT(scratch.points.capacity(), budget);
+    EXPECT_LT(scratch.triangles.size(), 2 * budget * kBorderVertexFloats);
+  }
 }
 
 TEST(MeshBudget, TheBudgetHoldsTheLargestRealShowsAndThenSome) {
