@@ -29,24 +29,12 @@ void DynamicVertexBuffer::create(const std::vector<std::uint32_t>& componentCoun
 }
 
 void DynamicVertexBuffer::upload(const float* floats, size_t count) {
-  beginUpload(count);
-  uploadPart(0, floats, count);
-}
-
-void DynamicVertexBuffer::beginUpload(size_t count) {
   if (buffer_ == 0) return;
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   const std::uint64_t bytes = static_cast<std::uint64_t>(count) * sizeof(float);
   if (capacity_ < bytes) capacity_ = std::max(capacity_ + capacity_ / 2, bytes);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-}
-
-void DynamicVertexBuffer::uploadPart(size_t offset, const float* floats, size_t count) {
-  if (buffer_ == 0 || count == 0) return;
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(float)),
-                  static_cast<GLsizeiptr>(count * sizeof(float)), floats);
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), floats);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 

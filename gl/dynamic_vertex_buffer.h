@@ -24,10 +24,6 @@ class DynamicVertexBuffer {
   // componentCounts[i] floats at attribute location i, interleaved in list order.
   void create(const std::vector<std::uint32_t>& componentCounts);
   void upload(const float* floats, size_t count);
-  // The same in parts: beginUpload makes a fresh store for `count` floats, then each uploadPart
-  // writes floats at an offset, so that a large mesh can be written a part per frame.
-  void beginUpload(size_t count);
-  void uploadPart(size_t offset, const float* floats, size_t count);
   void release();
 
   GLuint vertexArray() const { return vertexArray_; }

@@ -23,11 +23,6 @@ enum OutputMode : int { kOverInput = 0, kFrameOnly = 1, kOverBlack = 2 };
 
 constexpr int kLastStyle = static_cast<int>(kStyleCount) - 1;
 
-// The most mesh a frame writes to the GL buffer: 9 MB. Written at once, a mesh at the vertex
-// budget (144 MB) takes over a second on llvmpipe, most of it faulting in fresh memory; a part of
-// this size takes a few milliseconds, so such a mesh reaches the GPU over 16 frames instead.
-constexpr std::size_t kUploadFloatsPerFrame = 250'000 * kBorderVertexFloats;
-
 const char* const kCopyFragmentSource = R"glsl(#version 410 core
 uniform sampler2D uIn;
 uniform vec2 uMaxUV;
@@ -103,7 +98,6 @@ bool FrameRenderer::create() {
   const bool styleBuilt = styleProgram_.build(kBorderVertexGlsl, fragment, "rimflare");
   const bool copyBuilt = copyProgram_.build(kFullScreenVertexSource, kCopyFragmentSource, "rimflare-copy");
 
-  for (DynamicVertexBuffer& buffer : meshBuffers_) buffer.create({2, 1, 1, 2, 1, 1, 1});
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
 
   glGenTextures(1, &sliceDataTexture_);
@@ -121,7 +115,6 @@ bool FrameRenderer::create() {
   // The mesh buffers are new and empty: the next frame must upload the mesh again even when nothing
   // that the key covers has changed, and nothing is drawn until it has.
   geometryKey_ = 0;
-  drawnVertices_ = 0;
   return styleBuilt && copyBuilt;
 }
 
@@ -129,11 +122,9 @@ void FrameRenderer::release() {
   // The background build ends before anything it could hand over goes.
   builder_.stop();
   uploading_.reset();
-  uploadedFloats_ = 0;
-  drawnVertices_ = 0;
   styleProgram_.release();
   copyProgram_.release();
-  for (DynamicVertexBuffer& buffer : meshBuffers_) buffer.release();
+  for (PagedMesh& mesh : meshes_) mesh.release();
   if (sliceDataTexture_ != 0) {
     glDeleteTextures(1, &sliceDataTexture_);
     sliceDataTexture_ = 0;
@@ -159,10 +150,7 @@ void FrameRenderer::drawBackground(Rimflare& plugin, int output) {
 void FrameRenderer::updateGeometry(Rimflare& plugin, std::uint64_t key, int layout, const SetupPtr& setup,
                                    const BandGeometry& band) {
   // Work for a key that is no longer wanted is dropped.
-  if (uploading_ && uploading_->key() != key) {
-    uploading_.reset();
-    uploadedFloats_ = 0;
-  }
+  if (uploading_ && uploading_->key() != key) uploading_.reset();
   if (builder_.pending() && builder_.pendingKey() != key) builder_.cancel();
 
   if (key != geometryKey_ && !uploading_ && !builder_.pending()) {
@@ -178,24 +166,26 @@ void FrameRenderer::updateGeometry(Rimflare& plugin, std::uint64_t key, int layo
     inputs.gapPixels = static_cast<float>(inputs.width) * plugin.paramValue(p.gap);
     inputs.onlySlices = plugin.textParam(p.onlySlices);
     inputs.band = band;
-    uploading_ = builder_.start(std::move(inputs), std::move(geometry_.mesh));
+    // Built at once, so small enough to upload at once too: the frame shows what changed.
+    startUpload(builder_.start(std::move(inputs), std::move(geometry_.mesh)));
+    while (uploading_ && !uploadMesh().complete()) uploadMesh().writeNextPage(uploading_->geometry().mesh.data());
   }
-  if (!uploading_) uploading_ = builder_.poll();
-  if (uploading_) continueUpload(plugin);
+  if (!uploading_) startUpload(builder_.poll());
+  if (!uploading_) return;
+  // A mesh built in the background goes up a page per frame.
+  if (uploadMesh().complete() || uploadMesh().writeNextPage(uploading_->geometry().mesh.data())) {
+    adoptUploadedGeometry(plugin);
+  }
 }
 
-void FrameRenderer::continueUpload(Rimflare& plugin) {
-  const std::vector<float>& mesh = uploading_->geometry().mesh;
-  if (uploadedFloats_ == 0) uploadMesh().beginUpload(mesh.size());
-  const std::size_t count = std::min(kUploadFloatsPerFrame, mesh.size() - uploadedFloats_);
-  uploadMesh().uploadPart(uploadedFloats_, mesh.data() + uploadedFloats_, count);
-  uploadedFloats_ += count;
-  if (uploadedFloats_ == mesh.size()) adoptUploadedGeometry(plugin);
+void FrameRenderer::startUpload(std::unique_ptr<GeometryBuild> build) {
+  if (!build) return;
+  uploadMesh().begin(build->geometry().mesh.size());
+  uploading_ = std::move(build);
 }
 
 void FrameRenderer::adoptUploadedGeometry(Rimflare& plugin) {
   const std::unique_ptr<GeometryBuild> build = std::move(uploading_);
-  uploadedFloats_ = 0;
   Geometry& next = build->geometry();
   // Said once per setup and number of slices left out, not on every rebuild that a moved slider
   // causes.
@@ -212,8 +202,7 @@ void FrameRenderer::adoptUploadedGeometry(Rimflare& plugin) {
   }
   animation_.resetTriggers(next.outlines.size());
   geometry_ = std::move(next);
-  drawnVertices_ = geometry_.vertexCount();
-  drawnBuffer_ = 1 - drawnBuffer_;
+  drawnMesh_ = 1 - drawnMesh_;
   geometryKey_ = geometry_.key;
 }
 
@@ -317,7 +306,7 @@ void FrameRenderer::render(Rimflare& plugin) {
   if (key != geometryKey_ || uploading_ || builder_.pending()) updateGeometry(plugin, key, layout, setup, band);
 
   const size_t sliceCount = geometry_.outlines.size();
-  if (sliceCount == 0 || drawnVertices_ == 0) return;
+  if (sliceCount == 0 || drawnMesh().vertexCount() == 0) return;
 
   AnimationInputs animationInputs;
   animationInputs.mode = readOption(plugin.paramValue(p.mode));
@@ -344,9 +333,7 @@ void FrameRenderer::render(Rimflare& plugin) {
   glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, GL_ONE, GL_ONE);
 
-  glBindVertexArray(drawnMesh().vertexArray());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(drawnVertices_));
-  glBindVertexArray(0);
+  drawnMesh().draw();
 
   glDisable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);

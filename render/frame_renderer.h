@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "gl/dynamic_vertex_buffer.h"
 #include "gl/shader_program.h"
 #include "render/animation.h"
 #include "render/geometry_build.h"
 #include "render/geometry_builder.h"
+#include "render/paged_mesh.h"
 
 namespace fx {
 
@@ -18,10 +18,11 @@ class Rimflare;
 class SliceClient;
 
 // Draws one instance's borders: the background chosen by "Output", then every border of every
-// slice in one draw call with dual-source blending. Lives inside its Rimflare instance; every call
-// comes from the host thread with the host's GL context current. Frames never wait and, once the
-// containers have grown, never allocate: the mesh is rebuilt only when the geometry key changes.
-// A large geometry is built in the background and uploaded a part per frame while the previous
+// slice in one draw call with dual-source blending (one per page of a mesh beyond 120,000
+// vertices). Lives inside its Rimflare instance; every call comes from the host thread with the
+// host's GL context current. Frames never wait and, once the containers have grown, never
+// allocate: the mesh is rebuilt only when the geometry key changes.
+// A large geometry is built in the background and uploaded a page per frame while the previous
 // one is still drawn; the key of the drawn geometry changes only once its mesh is wholly uploaded.
 class FrameRenderer {
  public:
@@ -47,28 +48,26 @@ class FrameRenderer {
   void drawBackground(Rimflare& plugin, int output);
   void updateGeometry(Rimflare& plugin, std::uint64_t key, int layout, const SetupPtr& setup,
                       const BandGeometry& band);
-  void continueUpload(Rimflare& plugin);
+  void startUpload(std::unique_ptr<GeometryBuild> build);
   void adoptUploadedGeometry(Rimflare& plugin);
   void uploadSliceData(std::size_t sliceCount);
   void setStyleUniforms(Rimflare& plugin, int style, const BandGeometry& band);
-  DynamicVertexBuffer& drawnMesh() { return meshBuffers_[drawnBuffer_]; }
-  DynamicVertexBuffer& uploadMesh() { return meshBuffers_[1 - drawnBuffer_]; }
+  PagedMesh& drawnMesh() { return meshes_[drawnMesh_]; }
+  PagedMesh& uploadMesh() { return meshes_[1 - drawnMesh_]; }
 
   ShaderProgram styleProgram_;
   ShaderProgram copyProgram_;
   // The drawn mesh and the one being uploaded; they swap once an upload is complete.
-  DynamicVertexBuffer meshBuffers_[2];
-  int drawnBuffer_ = 0;
+  PagedMesh meshes_[2];
+  int drawnMesh_ = 0;
   GLuint sliceDataTexture_ = 0;
   GLint maxTextureSize_ = 0;
   std::unique_ptr<SliceClient> sliceClient_;
 
   // The drawn geometry; its CPU mesh becomes the storage of the next build.
   Geometry geometry_;
-  std::size_t drawnVertices_ = 0;
   GeometryBuilder builder_;
   std::unique_ptr<GeometryBuild> uploading_;
-  std::size_t uploadedFloats_ = 0;
   std::uint64_t loggedBudgetKey_ = 0;
   std::vector<float> sliceTexels_;
   std::vector<float> wrappedTexels_;

@@ -20,8 +20,8 @@ namespace fx {
 // instance; stop() (GL de-initialise) and the destructor cancel it and wait for it.
 class GeometryBuilder {
  public:
-  // About 7 MB of mesh, a few milliseconds: forty times the largest real show seen, and less than
-  // a frame uploads at once, so the frame that changed the geometry also draws it.
+  // About 7 MB of mesh, a few milliseconds to build and upload: eight times the largest real show
+  // seen, so the frame that changes an ordinary geometry also draws it.
   static constexpr std::size_t kInlineVertices = 200'000;
 
   GeometryBuilder() = default;

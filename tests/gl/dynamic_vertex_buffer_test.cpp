@@ -72,25 +72,6 @@ TEST_F(DynamicVertexBufferTest, WritesTheFloatsAtTheStartAndLeavesNothingBound) 
   EXPECT_EQ(bound, 0);
 }
 
-TEST_F(DynamicVertexBufferTest, AMeshWrittenInPartsEndsUpAsOneUploadOfItWould) {
-  std::vector<float> floats(5000);
-  for (size_t i = 0; i < floats.size(); ++i) floats[i] = static_cast<float>(i) * 0.5f;
-  buffer.create({2, 1});
-  buffer.beginUpload(floats.size());
-  EXPECT_EQ(buffer.capacity(), 20000u);  // the same growth as a whole upload
-  // Parts of uneven size, written last first: each lands at its own offset.
-  const size_t starts[] = {4000, 1500, 0};
-  size_t end = floats.size();
-  for (const size_t start : starts) {
-    buffer.uploadPart(start, floats.data() + start, end - start);
-    end = start;
-  }
-  EXPECT_EQ(bufferContents(buffer.buffer(), floats.size()), floats);
-  GLint bound = -1;
-  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
-  EXPECT_EQ(bound, 0);
-}
-
 TEST_F(DynamicVertexBufferTest, PointsEachAttributeAtItsInterleavedFloats) {
   // The border mesh layout: nine floats at locations 0 to 6.
   const std::vector<std::uint32_t> components = {2, 1, 1, 2, 1, 1, 1};

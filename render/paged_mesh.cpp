@@ -1,0 +1,60 @@
+#include "render/paged_mesh.h"
+
+#include <algorithm>
+
+#include "geometry/border_mesh.h"
+
+namespace fx {
+namespace {
+
+constexpr std::size_t kPageFloats = PagedMesh::kPageVertices * kBorderVertexFloats;
+static_assert(PagedMesh::kPageVertices % 3 == 0, "a page holds whole triangles");
+
+std::size_t pagesFor(std::size_t floatCount) { return (floatCount + kPageFloats - 1) / kPageFloats; }
+
+}  // namespace
+
+void PagedMesh::begin(std::size_t floatCount) {
+  const std::size_t needed = pagesFor(floatCount);
+  while (pages_.size() > needed) {
+    pages_.back()->release();
+    pages_.pop_back();
+  }
+  floatCount_ = floatCount;
+  written_ = 0;
+}
+
+bool PagedMesh::writeNextPage(const float* mesh) {
+  const std::size_t page = written_ / kPageFloats;
+  if (page == pages_.size()) {
+    pages_.push_back(std::make_unique<DynamicVertexBuffer>());
+    pages_.back()->create({2, 1, 1, 2, 1, 1, 1});
+  }
+  const std::size_t count = std::min(kPageFloats, floatCount_ - written_);
+  pages_[page]->upload(mesh + written_, count);
+  written_ += count;
+  return complete();
+}
+
+void PagedMesh::draw() const {
+  std::size_t left = vertexCount();
+  for (const auto& page : pages_) {
+    if (left == 0) break;
+    const std::size_t count = std::min(left, kPageVertices);
+    glBindVertexArray(page->vertexArray());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+    left -= count;
+  }
+  glBindVertexArray(0);
+}
+
+std::size_t PagedMesh::vertexCount() const { return complete() ? floatCount_ / kBorderVertexFloats : 0; }
+
+void PagedMesh::release() {
+  for (const auto& page : pages_) page->release();
+  pages_.clear();
+  floatCount_ = 0;
+  written_ = 0;
+}
+
+}  // namespace fx
