@@ -97,6 +97,9 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   int inputHeight() const { return inputHeight_; }
   const float* maxUV() const { return maxUV_; }
   GLuint hostFbo() const { return hostFbo_; }
+  // An offline render (the render tool): its frames have no deadline, and each must show all it
+  // asks for.
+  bool rendersOffline() const { return followsHostTime_; }
   GLuint emptyVao() const { return emptyVao_; }
   // The host's viewport, as its record was last given at GL initialise or resize.
   Viewport viewport() const;

@@ -29,11 +29,13 @@ class GeometryBuilder {
   GeometryBuilder(const GeometryBuilder&) = delete;
   GeometryBuilder& operator=(const GeometryBuilder&) = delete;
 
-  // Starts a build, dropping any build under way. Returns it when it completed at once; otherwise
-  // it goes on in the background (pending()) and poll() hands it over once it is done. A build that
-  // fails (an exception while building, such as std::bad_alloc) leaves nothing pending: the caller
-  // asks again on a later frame.
-  std::unique_ptr<GeometryBuild> start(GeometryInputs inputs, std::vector<float> recycledMesh);
+  // Starts a build, dropping any build under way. Returns it when it completed at once (within
+  // inlineVertices, or whole with GeometryBuild::kNoLimit); otherwise it goes on in the background
+  // (pending()) and poll() hands it over once it is done. A build that fails (an exception while
+  // building, such as std::bad_alloc) leaves nothing pending: the caller asks again on a later
+  // frame.
+  std::unique_ptr<GeometryBuild> start(GeometryInputs inputs, std::vector<float> recycledMesh,
+                                       std::size_t inlineVertices = kInlineVertices);
 
   // Whether a background build is under way or done and not yet handed over, and for which key.
   bool pending() const { return pending_; }
