@@ -252,7 +252,7 @@ void FrameRenderer::setStyleUniforms(Rimflare& plugin, int style, const BandGeom
   setFloat(styleProgram_, "uDir", readOption(plugin.paramValue(p.direction)) == 0 ? 1.0f : -1.0f);
   setFloat(styleProgram_, "uT", band.thickness);
   setFloat(styleProgram_, "uEdge0", band.edge0);
-  setFloat(styleProgram_, "uGlow", std::max(plugin.paramValue(p.glow), 0.05f));
+  setFloat(styleProgram_, "uGlow", std::max(readGlow(plugin.paramValue(p.glow)), 0.05f));
   setFloat(styleProgram_, "uDetail", readPatternSize(plugin.paramValue(p.patternSize)));
   setFloat(styleProgram_, "uBright", plugin.paramValue(p.brightness));
   setVec3(styleProgram_, "uA", colorA);
@@ -280,7 +280,7 @@ void FrameRenderer::render(Rimflare& plugin) {
   inputs.thickness = plugin.paramValue(p.thickness);
   inputs.position = readOption(plugin.paramValue(p.position));
   inputs.inset = plugin.paramValue(p.inset);
-  inputs.glow = plugin.paramValue(p.glow);
+  inputs.glow = readGlow(plugin.paramValue(p.glow));
   inputs.corners = readOption(plugin.paramValue(p.corners));
   inputs.roundSize = plugin.paramValue(p.roundSize);
   inputs.patternSize = readPatternSize(plugin.paramValue(p.patternSize));

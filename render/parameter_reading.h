@@ -24,4 +24,13 @@ inline float readPatternSize(float value) {
   return std::min(value, kPatternSizeMax);
 }
 
+// "Glow" as the renderer uses it: the mesh reaches out by a multiple of it and the styles widen
+// their glows with it, so it is held to its registered range. A host that sends 1e30 would
+// otherwise put the outer vertices 1e31 pixels away, and the largest float would put them at
+// infinity.
+inline float readGlow(float value) {
+  if (!(value >= kGlowMin)) return kGlowMin;
+  return std::min(value, kGlowMax);
+}
+
 }  // namespace fx

@@ -34,7 +34,7 @@ RimflareParams declareRimflareParams(FxPlugin& plugin) {
   p.thickness = plugin.addFloatParam("Thickness", 1.0f, 0.1f, 6.0f, "Size");
   p.corners = plugin.addOptionParam("Corners", {"Style", "Round", "Sharp"}, 0, "Size");
   p.roundSize = plugin.addFloatParam("Round Size", 0.12f, 0.0f, 0.5f, "Size");
-  p.glow = plugin.addFloatParam("Glow", 1.0f, 0.0f, 3.0f, "Size");
+  p.glow = plugin.addFloatParam("Glow", 1.0f, kGlowMin, kGlowMax, "Size");
   p.inset = plugin.addFloatParam("Inset", 0.0f, 0.0f, 0.1f, "Size");
   p.position = plugin.addOptionParam("Position", {"Inside", "Center", "Outside"}, 0, "Size");
   p.patternSize = plugin.addFloatParam("Pattern Size", 1.0f, kPatternSizeMin, kPatternSizeMax, "Size");

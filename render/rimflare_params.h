@@ -7,6 +7,9 @@ class FxPlugin;
 // The registered range of "Pattern Size".
 inline constexpr float kPatternSizeMin = 0.25f;
 inline constexpr float kPatternSizeMax = 4.0f;
+// The registered range of "Glow".
+inline constexpr float kGlowMin = 0.0f;
+inline constexpr float kGlowMax = 3.0f;
 
 // The parameter index of each of the plugin's host parameters, as declared. Everything reads
 // parameters through these fields, never through bare numbers. A colour is three consecutive
