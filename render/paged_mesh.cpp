@@ -1,6 +1,7 @@
 #include "render/paged_mesh.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "geometry/border_mesh.h"
 
@@ -27,8 +28,13 @@ void PagedMesh::begin(std::size_t floatCount) {
 bool PagedMesh::writeNextPage(const float* mesh) {
   const std::size_t page = written_ / kPageFloats;
   if (page == pages_.size()) {
-    pages_.push_back(std::make_unique<DynamicVertexBuffer>());
-    pages_.back()->create({2, 1, 1, 2, 1, 1, 1});
+    // A page joins the list only once its buffer exists, and joining cannot throw then: an
+    // allocation that fails on the way leaves neither a page without buffer nor a buffer without
+    // page, and the same page is tried again on the next call.
+    pages_.reserve(page + 1);
+    auto fresh = std::make_unique<DynamicVertexBuffer>();
+    fresh->create({2, 1, 1, 2, 1, 1, 1});
+    pages_.push_back(std::move(fresh));
   }
   const std::size_t count = std::min(kPageFloats, floatCount_ - written_);
   pages_[page]->upload(mesh + written_, count);
