@@ -1,7 +1,7 @@
 // What the GL driver makes of border meshes of a given size, at 1920 x 1080 (llvmpipe here):
 //  - Upload/<vertices>: a whole mesh into a streaming buffer (orphan, then glBufferSubData), as a
 //    rebuild does it, finished;
-//  - UploadPart/<vertices>: one part of a mesh into an existing store (no orphaning);
+//  - UploadPage/<vertices>: one page of a mesh into the renderer's paged mesh, as a frame writes it;
 //  - Draw/<vertices>: one draw of that many vertices with the style program (Ice Neon), finished.
 // The meshes are real border meshes: a spiky star of one slice, built without any vertex budget,
 // so the figures also show how the driver behaves beyond the budget the renderer keeps. Off-screen
@@ -26,6 +26,7 @@
 #include "gl/shader_program.h"
 #include "host/egl_context.h"
 #include "host/textures.h"
+#include "render/paged_mesh.h"
 #include "styles/style_presets.h"
 #include "styles/style_shader_sources.h"
 
@@ -139,41 +140,38 @@ void BM_Upload(benchmark::State& state) {
 }
 BENCHMARK(BM_Upload)->Arg(250'000)->Arg(1'000'000)->Arg(4'000'000)->Unit(benchmark::kMillisecond);
 
-// A whole mesh into a freshly orphaned store, part by part, as a frame at a time would write it:
-// the time of one part (the mean, and the slowest as a counter).
-void BM_UploadPart(benchmark::State& state) {
+// A whole mesh into the renderer's GPU pages, one page at a time as the frames after a background
+// build write it: the time of one page (the mean, and the slowest as a counter), each finished.
+// The pages are released after every mesh, so every page is a fresh buffer, as it is when a
+// larger mesh follows a smaller one.
+void BM_UploadPage(benchmark::State& state) {
   Rig* r = rig();
   if (r == nullptr) return state.SkipWithError("no GL context or no style program");
   const std::vector<float>& floats = mesh(static_cast<size_t>(state.range(0)));
-  const size_t partFloats = static_cast<size_t>(state.range(1)) * fx::kBorderVertexFloats;
-  glBindBuffer(GL_ARRAY_BUFFER, r->buffer.buffer());
+  fx::PagedMesh pages;
   double slowest = 0.0;
   for (auto _ : state) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floats.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    pages.begin(floats.size());
     double total = 0.0;
-    size_t parts = 0;
-    for (size_t offset = 0; offset < floats.size(); offset += partFloats, ++parts) {
-      const size_t count = std::min(partFloats, floats.size() - offset);
+    size_t written = 0;
+    bool complete = false;
+    while (!complete) {
       const auto start = std::chrono::steady_clock::now();
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(float)),
-                      static_cast<GLsizeiptr>(count * sizeof(float)), floats.data() + offset);
+      complete = pages.writeNextPage(floats.data());
       glFinish();
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       total += seconds;
       slowest = std::max(slowest, seconds);
+      ++written;
     }
-    state.SetIterationTime(total / static_cast<double>(parts));
+    pages.release();
+    state.SetIterationTime(total / static_cast<double>(written));
   }
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  state.counters["partMB"] = static_cast<double>(partFloats * sizeof(float)) / 1e6;
+  state.counters["pageMB"] =
+      static_cast<double>(fx::PagedMesh::kPageVertices * fx::kBorderVertexFloats * sizeof(float)) / 1e6;
   state.counters["slowestMs"] = slowest * 1e3;
 }
-BENCHMARK(BM_UploadPart)
-    ->ArgNames({"vertices", "partVertices"})
-    ->Args({4'000'000, 250'000})
-    ->Args({4'000'000, 500'000})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadPage)->ArgName("vertices")->Arg(4'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Draw(benchmark::State& state) {
   Rig* r = rig();
