@@ -25,13 +25,6 @@ TEST(GlowReading, HoldsTheRegisteredRangeAndChangesNothingInsideIt) {
   for (const auto& c : cases) EXPECT_EQ(readGlow(c.sent), c.read) << c.sent;
 }
 
-bool allFinite(const Image& image) {
-  for (const float v : image.rgba) {
-    if (!std::isfinite(v)) return false;
-  }
-  return true;
-}
-
 class HostileGlow : public RenderTest {
  protected:
   void SetUp() override {

@@ -29,13 +29,6 @@ TEST(PatternSizeReading, HoldsTheRegisteredRangeAndChangesNothingInsideIt) {
   for (const auto& c : cases) EXPECT_EQ(readPatternSize(c.sent), c.read) << c.sent;
 }
 
-bool allFinite(const Image& image) {
-  for (const float v : image.rgba) {
-    if (!std::isfinite(v)) return false;
-  }
-  return true;
-}
-
 class PatternSize : public RenderTest {
  protected:
   void SetUp() override {

@@ -131,6 +131,10 @@ float totalLight(const Image& image) {
   return sum;
 }
 
+bool allFinite(const Image& image) {
+  return std::all_of(image.rgba.begin(), image.rgba.end(), [](float v) { return std::isfinite(v); });
+}
+
 float maxDifference(const Image& a, const Image& b) {
   if (a.rgba.size() != b.rgba.size()) return 1e30f;
   float worst = 0.0f;

@@ -94,6 +94,9 @@ std::vector<std::uint8_t> patternPicture(int width, int height);
 // Sum of the red, green and blue of every pixel: how much light a frame holds.
 float totalLight(const Image& image);
 
+// Whether every channel of every pixel is a finite number.
+bool allFinite(const Image& image);
+
 // Largest per-channel difference between two images of the same size (rgb and alpha).
 float maxDifference(const Image& a, const Image& b);
 
