@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gl/gl_extensions.h"
 #include "plugin/logging.h"
 
 namespace fx {
@@ -60,7 +61,74 @@ bool ShaderProgram::build(const char* vertexSource, const char* fragmentSource, 
 void ShaderProgram::release() {
   if (program_ != 0) glDeleteProgram(program_);
   program_ = 0;
+  deletePending();
   uniforms_.clear();
+}
+
+bool ShaderProgram::parallelCompileSupported() {
+  return hasGlExtension("GL_KHR_parallel_shader_compile") || hasGlExtension("GL_ARB_parallel_shader_compile");
+}
+
+void ShaderProgram::startBuild(const char* vertexSource, const char* fragmentSource, const char* label) {
+  release();
+  label_ = label != nullptr ? label : "";
+  const char* sources[2] = {vertexSource != nullptr ? vertexSource : "", fragmentSource != nullptr ? fragmentSource : ""};
+  pendingVertex_ = glCreateShader(GL_VERTEX_SHADER);
+  glShaderSource(pendingVertex_, 1, &sources[0], nullptr);
+  glCompileShader(pendingVertex_);
+  pendingFragment_ = glCreateShader(GL_FRAGMENT_SHADER);
+  glShaderSource(pendingFragment_, 1, &sources[1], nullptr);
+  glCompileShader(pendingFragment_);
+  // Linking straight away lets the driver queue the link behind the compiles; a stage that fails
+  // makes the link fail, and the stage's own log says why.
+  pendingProgram_ = glCreateProgram();
+  glAttachShader(pendingProgram_, pendingVertex_);
+  glAttachShader(pendingProgram_, pendingFragment_);
+  glLinkProgram(pendingProgram_);
+}
+
+ShaderProgram::BuildState ShaderProgram::pollBuild(std::string* failure) {
+  if (pendingProgram_ == 0) return program_ != 0 ? BuildState::kReady : BuildState::kNone;
+  GLint done = GL_FALSE;
+  glGetProgramiv(pendingProgram_, GL_COMPLETION_STATUS_KHR, &done);
+  if (done != GL_TRUE) return BuildState::kPending;
+  GLint linked = GL_FALSE;
+  glGetProgramiv(pendingProgram_, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE) {
+    if (failure != nullptr) *failure = pendingFailure();
+    deletePending();
+    return BuildState::kFailed;
+  }
+  glDetachShader(pendingProgram_, pendingVertex_);
+  glDetachShader(pendingProgram_, pendingFragment_);
+  program_ = pendingProgram_;
+  pendingProgram_ = 0;
+  deletePending();
+  return BuildState::kReady;
+}
+
+std::string ShaderProgram::pendingFailure() const {
+  // The link is complete, so are the compiles it waited for: their statuses no longer wait.
+  std::vector<char> log(kInfoLogBytes, '\0');
+  const GLuint stages[2] = {pendingVertex_, pendingFragment_};
+  for (GLuint shader : stages) {
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE) continue;
+    glGetShaderInfoLog(shader, kInfoLogBytes, nullptr, log.data());
+    return std::string(shader == pendingVertex_ ? "vs: " : "fs: ") + log.data();
+  }
+  glGetProgramInfoLog(pendingProgram_, kInfoLogBytes, nullptr, log.data());
+  return std::string("link: ") + log.data();
+}
+
+void ShaderProgram::deletePending() {
+  if (pendingProgram_ != 0) glDeleteProgram(pendingProgram_);
+  if (pendingVertex_ != 0) glDeleteShader(pendingVertex_);
+  if (pendingFragment_ != 0) glDeleteShader(pendingFragment_);
+  pendingProgram_ = 0;
+  pendingVertex_ = 0;
+  pendingFragment_ = 0;
 }
 
 GLint ShaderProgram::uniformLocation(std::string_view name) {

@@ -30,4 +30,9 @@ class EglContext {
 // slowly, so tests and tools share it.
 EglContext& sharedContext();
 
+// Asks the current context's driver to compile and link on the calling thread (a background
+// thread count of 0, GL_KHR_parallel_shader_compile or its ARB form), so that a program is complete
+// as soon as glLinkProgram returns. False when the driver offers neither extension.
+bool requestSynchronousShaderCompiles();
+
 }  // namespace fx::host

@@ -99,6 +99,7 @@ bool FrameRenderer::create() {
   const bool copyBuilt = copyProgram_.build(kFullScreenVertexSource, kCopyFragmentSource, "rimflare-copy");
 
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+  stylePrograms_.create(ShaderProgram::parallelCompileSupported());
 
   glGenTextures(1, &sliceDataTexture_);
   glBindTexture(GL_TEXTURE_2D, sliceDataTexture_);
@@ -123,6 +124,7 @@ void FrameRenderer::release() {
   builder_.stop();
   uploading_.reset();
   styleProgram_.release();
+  stylePrograms_.release();
   copyProgram_.release();
   for (PagedMesh& mesh : meshes_) mesh.release();
   if (sliceDataTexture_ != 0) {
@@ -233,7 +235,8 @@ void FrameRenderer::uploadSliceData(std::size_t sliceCount) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void FrameRenderer::setStyleUniforms(Rimflare& plugin, int style, const BandGeometry& band) {
+void FrameRenderer::setStyleUniforms(Rimflare& plugin, ShaderProgram& program, int style,
+                                     const BandGeometry& band) {
   const RimflareParams& p = plugin.params();
   const StylePreset& preset = stylePresets[static_cast<size_t>(style)];
   const int colors = readOption(plugin.paramValue(p.colors));
@@ -244,22 +247,23 @@ void FrameRenderer::setStyleUniforms(Rimflare& plugin, int style, const BandGeom
     colorB[i] = colors == 1 ? plugin.paramValue(p.colorB + i) : preset.colorB[i];
   }
 
-  glUseProgram(styleProgram_.program());
-  setVec2(styleProgram_, "uRes", static_cast<float>(plugin.outputWidth()), static_cast<float>(plugin.outputHeight()));
-  setInt(styleProgram_, "uStyle", style);
+  glUseProgram(program.program());
+  setVec2(program, "uRes", static_cast<float>(plugin.outputWidth()), static_cast<float>(plugin.outputHeight()));
+  // A style's own program has the index built in and no uStyle: skipped like any missing uniform.
+  setInt(program, "uStyle", style);
   // The clock wraps so that float precision in the shader never degrades over a long show.
-  setFloat(styleProgram_, "uTime", static_cast<float>(std::fmod(animationTime_, 10000.0)));
-  setFloat(styleProgram_, "uDir", readOption(plugin.paramValue(p.direction)) == 0 ? 1.0f : -1.0f);
-  setFloat(styleProgram_, "uT", band.thickness);
-  setFloat(styleProgram_, "uEdge0", band.edge0);
-  setFloat(styleProgram_, "uGlow", std::max(readGlow(plugin.paramValue(p.glow)), 0.05f));
-  setFloat(styleProgram_, "uDetail", readPatternSize(plugin.paramValue(p.patternSize)));
-  setFloat(styleProgram_, "uBright", plugin.paramValue(p.brightness));
-  setVec3(styleProgram_, "uA", colorA);
-  setVec3(styleProgram_, "uB", colorB);
-  setInt(styleProgram_, "uRainbow", colors == 2 ? 1 : 0);
-  setFloat(styleProgram_, "uOpacity", plugin.paramValue(p.opacity));
-  styleProgram_.bindTexture("uSliceData", 0, sliceDataTexture_);
+  setFloat(program, "uTime", static_cast<float>(std::fmod(animationTime_, 10000.0)));
+  setFloat(program, "uDir", readOption(plugin.paramValue(p.direction)) == 0 ? 1.0f : -1.0f);
+  setFloat(program, "uT", band.thickness);
+  setFloat(program, "uEdge0", band.edge0);
+  setFloat(program, "uGlow", std::max(readGlow(plugin.paramValue(p.glow)), 0.05f));
+  setFloat(program, "uDetail", readPatternSize(plugin.paramValue(p.patternSize)));
+  setFloat(program, "uBright", plugin.paramValue(p.brightness));
+  setVec3(program, "uA", colorA);
+  setVec3(program, "uB", colorB);
+  setInt(program, "uRainbow", colors == 2 ? 1 : 0);
+  setFloat(program, "uOpacity", plugin.paramValue(p.opacity));
+  program.bindTexture("uSliceData", 0, sliceDataTexture_);
 }
 
 void FrameRenderer::render(Rimflare& plugin) {
@@ -330,7 +334,9 @@ void FrameRenderer::render(Rimflare& plugin) {
   animationTime_ += static_cast<double>(plugin.deltaSeconds()) * static_cast<double>(plugin.paramValue(p.speed));
 
   // The band of the drawn mesh: while a new geometry is on its way, the old mesh keeps its own.
-  setStyleUniforms(plugin, style, geometry_.band);
+  // The style's own program once the driver has built it; the all-styles program until then.
+  ShaderProgram* own = stylePrograms_.programFor(style);
+  setStyleUniforms(plugin, own != nullptr ? *own : styleProgram_, style, geometry_.band);
 
   glEnable(GL_BLEND);
   glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);

@@ -11,6 +11,7 @@
 #include "render/geometry_build.h"
 #include "render/geometry_builder.h"
 #include "render/paged_mesh.h"
+#include "render/style_programs.h"
 
 namespace fx {
 
@@ -40,6 +41,9 @@ class FrameRenderer {
   // Draws one frame into the host framebuffer, which the caller has bound with its viewport set.
   void render(Rimflare& plugin);
 
+  // Where each style's own program stands.
+  const StylePrograms& stylePrograms() const { return stylePrograms_; }
+
   // Test-only seam: programs built after this call use `source` as the style fragment stage
   // instead of the real one (null restores it). Lets tests see how a broken shader is handled.
   static void overrideStyleFragmentSource(const char* source);
@@ -51,11 +55,13 @@ class FrameRenderer {
   void startUpload(std::unique_ptr<GeometryBuild> build);
   void adoptUploadedGeometry(Rimflare& plugin);
   void uploadSliceData(std::size_t sliceCount);
-  void setStyleUniforms(Rimflare& plugin, int style, const BandGeometry& band);
+  void setStyleUniforms(Rimflare& plugin, ShaderProgram& program, int style, const BandGeometry& band);
   PagedMesh& drawnMesh() { return meshes_[drawnMesh_]; }
   PagedMesh& uploadMesh() { return meshes_[1 - drawnMesh_]; }
 
+  // The all-styles program: draws every style whose own program is not ready.
   ShaderProgram styleProgram_;
+  StylePrograms stylePrograms_;
   ShaderProgram copyProgram_;
   // The drawn mesh and the one being uploaded; they swap once an upload is complete.
   PagedMesh meshes_[2];

@@ -20,6 +20,8 @@ class Rimflare : public FxPlugin {
   ~Rimflare() override;
 
   const RimflareParams& params() const { return params_; }
+  // For tests and tools that link the renderer: its state, read only.
+  const FrameRenderer& renderer() const { return renderer_; }
 
   bool createGlResources() override;
   void releaseGlResources() override;

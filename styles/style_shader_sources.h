@@ -31,4 +31,12 @@ std::string styleText();
 // The fragment stage: "#version 410 core\n", the noise text, then the style text.
 std::string styleFragmentSource();
 
+// The declaration of the style index in the style text.
+inline constexpr const char* kStyleUniformDeclaration = "uniform int uStyle;";
+
+// The fragment stage of a program that draws one style only: styleFragmentSource() with the
+// declaration of uStyle turned into "const int uStyle = <style>;", so that the compiler folds the
+// dispatcher down to that style and drops the other 32. Empty if the declaration is not found.
+std::string singleStyleFragmentSource(int style);
+
 }  // namespace fx

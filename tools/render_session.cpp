@@ -61,6 +61,11 @@ bool RenderSession::start(int width, int height, std::string* error) {
     *error = "no OpenGL 4.1 context: " + context.error();
     return false;
   }
+  // Every written frame must come from the same program: the plugin draws a style with the program
+  // made for it once the driver has built that, and with its all-styles program until then, and
+  // the two may differ in the last bit. Compiles on this thread finish inside the frame that starts
+  // them, so the style's own program draws from its first frame on (llvmpipe works so anyway).
+  host::requestSynchronousShaderCompiles();
   target_ = std::make_unique<host::RenderTarget>(width, height);
   if (!target_->valid()) {
     *error = "cannot make an output of " + std::to_string(width) + " x " + std::to_string(height);

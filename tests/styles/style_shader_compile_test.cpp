@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/egl_context.h"
+#include "styles/style_presets.h"
 #include "styles/style_shader_sources.h"
 
 namespace {
@@ -118,6 +119,50 @@ TEST_F(StyleShaderCompile, InterfaceMatchesWhatTheRendererFeeds) {
   EXPECT_EQ(glGetFragDataIndex(program_, "oCol"), 0);
   EXPECT_EQ(glGetFragDataLocation(program_, "oOcc"), 0);
   EXPECT_EQ(glGetFragDataIndex(program_, "oOcc"), 1);
+}
+
+// The program of one style: the same text with the style index a constant, so the texts of the
+// styles stay in one place. Each must build as cleanly as the all-styles program and offer the
+// renderer the same interface, less uStyle.
+TEST(SingleStyleShader, TextIsTheAllStylesTextWithTheIndexDeclaredConstant) {
+  const std::string all = fx::styleFragmentSource();
+  const size_t at = all.find(fx::kStyleUniformDeclaration);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(all.find(fx::kStyleUniformDeclaration, at + 1), std::string::npos);
+  const size_t length = std::string(fx::kStyleUniformDeclaration).size();
+  for (int style = 0; style < static_cast<int>(fx::kStyleCount); ++style) {
+    const std::string expected =
+        all.substr(0, at) + "const int uStyle = " + std::to_string(style) + ";" + all.substr(at + length);
+    EXPECT_EQ(fx::singleStyleFragmentSource(style), expected) << style;
+  }
+}
+
+TEST(SingleStyleShader, EveryStyleBuildsWithoutAnyInfoLogLineAndWithoutUStyle) {
+  ASSERT_TRUE(fx::host::sharedContext().valid()) << fx::host::sharedContext().error();
+  ASSERT_TRUE(fx::host::sharedContext().makeCurrent());
+  bool vertexOk = false;
+  std::string log;
+  const GLuint vertex = compile(GL_VERTEX_SHADER, fx::kBorderVertexGlsl, &vertexOk, &log);
+  ASSERT_TRUE(vertexOk) << log;
+  for (int style = 0; style < static_cast<int>(fx::kStyleCount); ++style) {
+    bool fragmentOk = false;
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fx::singleStyleFragmentSource(style), &fragmentOk, &log);
+    EXPECT_TRUE(fragmentOk && onlyBlanks(log)) << "style " << style << ": " << log;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    EXPECT_TRUE(linked == GL_TRUE && onlyBlanks(programLog(program))) << "style " << style << ": " << programLog(program);
+    EXPECT_EQ(glGetUniformLocation(program, "uStyle"), -1) << style;
+    EXPECT_GE(glGetUniformLocation(program, "uSliceData"), 0) << style;
+    EXPECT_EQ(glGetAttribLocation(program, "aSlice"), 6) << style;
+    EXPECT_EQ(glGetFragDataIndex(program, "oOcc"), 1) << style;
+    glDeleteProgram(program);
+    glDeleteShader(fragment);
+  }
+  glDeleteShader(vertex);
 }
 
 }  // namespace

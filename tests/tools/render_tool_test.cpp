@@ -163,6 +163,36 @@ TEST(RenderTool, TheContactSheetHasACellForEveryStyle) {
   EXPECT_GT(sheet.height, 6 * (54 + 10 + 12));
 }
 
+// The plugin draws a style with the program built for that style once the driver has it, and
+// with its all-styles program before; the two may differ in the last bit of a float. The tool's
+// pictures must not depend on which: here the sheet of every style drawn by the styles' own
+// programs, and drawn by the all-styles program alone (Mesa hides the parallel-compile extensions
+// from the tool, and without them the plugin builds no per-style program). "Speed" 0 stops the
+// style clock, which otherwise follows the wall clock and differs from run to run.
+TEST(RenderTool, EveryStyleLooksTheSameWhicheverProgramDrawsIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Mesa's extension override is set for a POSIX child only";
+#else
+  ScratchFolder folder("tool-programs");
+  auto sheet = [&](const std::string& name) {
+    const fx::test::ToolRun run = runRenderTool({"--contact-sheet", "-o", name, "--size", "160x90", "--set",
+                                                 "Layout=Grid", "--set", "Thickness=2", "--set", "Speed=0"},
+                                                folder.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return readOutput(folder.path() / name);
+  };
+  const Image own = sheet("own.png");
+  ASSERT_EQ(setenv("MESA_EXTENSION_OVERRIDE", "-GL_KHR_parallel_shader_compile -GL_ARB_parallel_shader_compile", 1), 0);
+  const Image shared = sheet("shared.png");
+  unsetenv("MESA_EXTENSION_OVERRIDE");
+  ASSERT_FALSE(own.rgba.empty());
+  ASSERT_EQ(own.rgba.size(), shared.rgba.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < own.rgba.size(); ++i) differing += own.rgba[i] != shared.rgba[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0u) << "of " << own.rgba.size() << " channel values";
+#endif
+}
+
 struct ErrorCase {
   const char* what;
   std::vector<std::string> arguments;

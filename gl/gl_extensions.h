@@ -1,0 +1,23 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include <cstring>
+
+namespace fx {
+
+// Whether the current context lists the extension in GL_EXTENSIONS. GLEW's own flags are no
+// answer: with glewExperimental set they report every extension whose entry points resolve, and
+// drivers export entry points for extensions they do not offer. Inline, so that the headless host
+// can ask the same question without linking the plugin's GL helpers.
+inline bool hasGlExtension(const char* name) {
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const auto* listed = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (listed != nullptr && std::strcmp(listed, name) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace fx
