@@ -9,6 +9,7 @@ namespace fx {
 namespace {
 
 const char* gFragmentOverride = nullptr;
+bool gAllowed = true;
 
 bool validStyle(int style) { return style >= 0 && static_cast<size_t>(style) < kStyleCount; }
 
@@ -16,9 +17,11 @@ bool validStyle(int style) { return style >= 0 && static_cast<size_t>(style) < k
 
 void StylePrograms::overrideFragmentSource(const char* source) { gFragmentOverride = source; }
 
+void StylePrograms::allowPerStylePrograms(bool allowed) { gAllowed = allowed; }
+
 void StylePrograms::create(bool parallelCompile) {
   release();
-  enabled_ = parallelCompile;
+  enabled_ = parallelCompile && gAllowed;
 }
 
 void StylePrograms::release() {

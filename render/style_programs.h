@@ -36,6 +36,9 @@ class StylePrograms {
   // Test-only seam: builds started after this call use `source` as the fragment stage of every
   // style (null restores the real texts). Lets tests see how a broken program is handled.
   static void overrideFragmentSource(const char* source);
+  // Test and benchmark seam: with false, create() builds no per-style program whatever the driver
+  // offers, as on a driver without background compiles (true restores the normal rule).
+  static void allowPerStylePrograms(bool allowed);
 
  private:
   void start(int style);

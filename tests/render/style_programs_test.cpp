@@ -94,6 +94,7 @@ class StyleProgramsTest : public ::testing::Test {
   }
   void TearDown() override {
     StylePrograms::overrideFragmentSource(nullptr);
+    StylePrograms::allowPerStylePrograms(true);
     setHostLogFunction(nullptr);
   }
 };
@@ -176,6 +177,19 @@ TEST_F(StyleProgramsTest, AFailedBuildLogsOneLineAndTheStyleStaysOnTheSharedProg
   const std::string expected = "KORVA program 'rimflare-style-14' build failed - style 14 stays on program 'rimflare': fs: ";
   EXPECT_EQ(gLines[2].substr(0, expected.size()), expected) << gLines[2];
   EXPECT_NE(gLines[2].find("nope"), std::string::npos) << gLines[2];
+}
+
+// As on a driver without background compiles: nothing is built, the all-styles program draws all.
+TEST_F(StyleProgramsTest, WithoutBackgroundCompilesTheSharedProgramDrawsEveryStyle) {
+  StylePrograms::allowPerStylePrograms(false);
+  Instance instance;
+  ASSERT_TRUE(instance.initialised());
+  for (int style : {0, 14, 32}) {
+    EXPECT_GT(light(instance.frameOnceBuilt(style)), 1.0f) << style;
+    EXPECT_EQ(instance.programs().state(style), State::kNotStarted) << style;
+    EXPECT_EQ(instance.programs().program(style).program(), 0u) << style;
+  }
+  EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
 }
 
 TEST_F(StyleProgramsTest, DeInitialiseDeletesTheStyleProgramsAndAReinitialiseBuildsThemAgain) {
