@@ -3,7 +3,10 @@
 namespace fx {
 
 // Positions arrive in output pixels with y down; clip space has y up, so pixel (0, 0) lands on
-// the top-left corner. Everything else goes through unchanged for the fragment stage.
+// the top-left corner. Everything else goes through unchanged for the fragment stage, and the
+// slice's two texels of the slice data texture come along: they are the same for every fragment of
+// the slice, so they are fetched once per vertex instead of once per fragment (a texel fetch costs
+// a software rasteriser more per fragment than all the rest of a simple style).
 const char* const kBorderVertexGlsl = R"glsl(#version 410 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in float aU;
@@ -14,6 +17,7 @@ layout(location = 5) in float aHL;
 layout(location = 6) in float aSlice;
 
 uniform vec2 uRes;
+uniform sampler2D uSliceData;
 
 out float vU;
 out float vV;
@@ -21,6 +25,8 @@ out vec2 vN;
 out float vCD;
 out float vHL;
 flat out float vSlice;
+flat out vec4 vSliceData;
+flat out vec4 vSliceExtents;
 
 void main() {
   vU = aU;
@@ -29,6 +35,13 @@ void main() {
   vCD = aCD;
   vHL = aHL;
   vSlice = aSlice;
+  // Slice i sits in column i, rows 0 and 1; with more slices than a texture row holds, the row
+  // pair repeats below for every further texture width of slices.
+  int slice = int(aSlice + 0.5);
+  int width = textureSize(uSliceData, 0).x;
+  ivec2 texel = ivec2(slice % width, 2 * (slice / width));
+  vSliceData = texelFetch(uSliceData, texel, 0);
+  vSliceExtents = texelFetch(uSliceData, texel + ivec2(0, 1), 0);
   gl_Position = vec4(aPos.x / uRes.x * 2.0 - 1.0, 1.0 - aPos.y / uRes.y * 2.0, 0.0, 1.0);
 }
 )glsl";

@@ -18,7 +18,6 @@ uniform vec3 uA;
 uniform vec3 uB;
 uniform int uRainbow;
 uniform float uOpacity;
-uniform sampler2D uSliceData;
 
 in float vU;
 in float vV;
@@ -26,6 +25,10 @@ in vec2 vN;
 in float vCD;
 in float vHL;
 flat in float vSlice;
+// The slice's two texels of the slice data texture (uSliceData, read by the vertex stage): path
+// length, envelope, random number, draw-in fraction; inner and outer extent.
+flat in vec4 vSliceData;
+flat in vec4 vSliceExtents;
 
 // Dual-source blending: emitted light adds to the picture, occlusion darkens what lies behind.
 layout(location = 0, index = 0) out vec4 oCol;
@@ -111,11 +114,20 @@ float star4(vec2 p, float s) {
   return clamp(0.8 * rays + core, 0.0, 2.0);
 }
 
-// A solid frame over the whole band, opaque at the outside, fading out from b = 1 - soft.
-vec4 frameBase(Ctx c, vec3 col, float soft) {
+// How much of a solid frame shows: opaque at the outside of the band, fading out from
+// b = 1 - soft, 0 beyond. Where it is 0, a frame style skips computing its colour, which nothing
+// would show (most of a frame style's mesh lies there, and its noise is the dearest part of a
+// fragment).
+float frameCover(Ctx c, float soft) {
   float m = cover(c.b, 0.0, 1.0, c.aa);
   float inner = 1.0 - smoothstep(1.0 - soft, 1.0 + 0.6 * soft, c.b);
-  return vec4(col * m * inner, m * inner);
+  return m * inner;
+}
+
+// A solid frame of colour col over the whole band.
+vec4 frameBase(Ctx c, vec3 col, float soft) {
+  float k = frameCover(c, soft);
+  return vec4(col * k, k);
 }
 )glsl";
 

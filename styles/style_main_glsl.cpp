@@ -40,14 +40,16 @@ vec4 styleAt(Ctx c) {
   return sLaser(c);
 }
 
+// Whether the style reads the position along the path. One that does not looks the same at u and
+// at u - P, so the seam blend would only mix its result with itself; it is left out.
+bool styleFollowsPath() {
+  return !(uStyle == 2 || uStyle == 7 || uStyle == 13 || uStyle == 15 || uStyle == 16 || uStyle == 19 ||
+           uStyle == 21 || uStyle == 23 || uStyle == 29);
+}
+
 void main() {
-  // Slice i sits in column i, rows 0 and 1; with more slices than a texture row holds, the row
-  // pair repeats below for every further texture width of slices.
-  int slice = int(vSlice + 0.5);
-  int width = textureSize(uSliceData, 0).x;
-  ivec2 texel = ivec2(slice % width, 2 * (slice / width));
-  vec4 sd = texelFetch(uSliceData, texel, 0);
-  vec4 sd2 = texelFetch(uSliceData, texel + ivec2(0, 1), 0);
+  vec4 sd = vSliceData;
+  vec4 sd2 = vSliceExtents;
 
   // Fade over the last quarter of the mesh's reach on each side, so glows never end in a hard edge.
   float endFade;
@@ -106,7 +108,7 @@ void main() {
 
   // The path ends where it starts: blend toward the style at u - P so non-repeating patterns join.
   float win = min(12.0 * c.T, 0.25 * c.P);
-  if (c.u > c.P - win) {
+  if (styleFollowsPath() && c.u > c.P - win) {
     Ctx wrapped = c;
     wrapped.u = c.u - c.P;
     r = mix(r, styleAt(wrapped), smoothstep(c.P - win, c.P, c.u));

@@ -13,9 +13,13 @@ vec4 sFireEdge(Ctx c) {
   zone = max(zone, 0.9 * gl(abs(c.cd), 4.0 * c.T));
   float h = 0.6 + 4.0 * zone;
   float y = max(c.b, 0.0);
-  float n = fbm(vec2(c.u / (1.1 * c.T * c.det), 0.55 * y - 1.7 * c.t), 5);
-  float f = clamp(1.7 * n - y / h, 0.0, 1.0) * smoothstep(-0.6, 0.15, c.b);
-  vec3 fire = fireRamp(1.25 * f) * f * 1.6 * zone;
+  // No flame below b = -0.6, nor above 1.7 flame heights, since the noise stays below 1.
+  vec3 fire = vec3(0.0);
+  if (c.b > -0.6 && y < 1.75 * h) {
+    float n = fbm(vec2(c.u / (1.1 * c.T * c.det), 0.55 * y - 1.7 * c.t), 5);
+    float f = clamp(1.7 * n - y / h, 0.0, 1.0) * smoothstep(-0.6, 0.15, c.b);
+    fire = fireRamp(1.25 * f) * f * 1.6 * zone;
+  }
   return vec4(0.9 * c.A * line + 0.25 * c.A * lineGlow + fire, 0.85 * line);
 }
 

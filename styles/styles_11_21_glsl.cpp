@@ -27,15 +27,19 @@ vec4 sStars(Ctx c) {
 // 12 Royal Red: red metal (A) with shifting marble veins and rising flame licks in gold metal (B).
 vec4 sRoyal(Ctx c) {
   float m = cover(c.b, 0.0, 1.0, c.aa);
-  vec2 q = vec2(c.u / (1.2 * c.T * c.det), 1.4 * c.b);
-  float w = fbm(1.3 * q + 0.08 * c.t, 4);
-  float n = fbm(q + vec2(1.8 * w, 0.0), 5);
-  float vein = smoothstep(0.47, 0.6, n) * (1.0 - smoothstep(0.6, 0.75, n));
-  // The flame scale deliberately ignores det.
-  float flame = smoothstep(0.55, 0.9, fbm(vec2(c.u / (0.7 * c.T), 1.6 * c.b - 0.9 * c.t), 4));
-  vec3 red = metal(c, c.A, 0.0, 1.0, 0.25);
-  vec3 gold = metal(c, c.B, 0.0, 1.0, 0.8);
-  vec3 col = mix(red, gold, clamp(1.4 * vein + 0.5 * flame, 0.0, 1.0));
+  // The metal shows only where m is above 0; beyond the band only the glow is left.
+  vec3 col = vec3(0.0);
+  if (m > 0.0) {
+    vec2 q = vec2(c.u / (1.2 * c.T * c.det), 1.4 * c.b);
+    float w = fbm(1.3 * q + 0.08 * c.t, 4);
+    float n = fbm(q + vec2(1.8 * w, 0.0), 5);
+    float vein = smoothstep(0.47, 0.6, n) * (1.0 - smoothstep(0.6, 0.75, n));
+    // The flame scale deliberately ignores det.
+    float flame = smoothstep(0.55, 0.9, fbm(vec2(c.u / (0.7 * c.T), 1.6 * c.b - 0.9 * c.t), 4));
+    vec3 red = metal(c, c.A, 0.0, 1.0, 0.25);
+    vec3 gold = metal(c, c.B, 0.0, 1.0, 0.8);
+    col = mix(red, gold, clamp(1.4 * vein + 0.5 * flame, 0.0, 1.0));
+  }
   float g = gl(distB(c, 0.0, 1.0), 0.5 * c.T * c.glow);
   return vec4(col * m + 0.35 * c.A * g, m);
 }
@@ -53,8 +57,12 @@ vec4 sCrimson(Ctx c) {
 // with a thin gold line and a red glow spilling into the picture.
 vec4 sRedGoldFire(Ctx c) {
   float outerBand = cover(c.b, 0.0, 0.32, c.aa);
-  float n = fbm(vec2(c.u / (0.35 * c.T * c.det), 3.0 * c.b - 1.4 * c.t), 5);
-  vec3 fireCol = mix(0.6 * c.B, 1.25 * c.B, smoothstep(0.35, 0.75, n));
+  // The fire shows only in the outer band.
+  vec3 fireCol = vec3(0.0);
+  if (outerBand > 0.0) {
+    float n = fbm(vec2(c.u / (0.35 * c.T * c.det), 3.0 * c.b - 1.4 * c.t), 5);
+    fireCol = mix(0.6 * c.B, 1.25 * c.B, smoothstep(0.35, 0.75, n));
+  }
   float redT = clamp((c.b - 0.32) / 0.68, 0.0, 1.0);
   vec3 red = c.A * (0.55 + 0.45 * (1.0 - redT));
   float inner = 0.6 * lineAt(c.b, 0.72, 0.05, c.aa);
@@ -90,6 +98,9 @@ vec4 sRedGlitter(Ctx c) {
 // 17 Fire Frame: a red frame (A, darker inward) with fire burning over it whose hottest parts
 // turn to B.
 vec4 sFireFrame(Ctx c) {
+  if (frameCover(c, 0.3) <= 0.0) {
+    return vec4(0.0);
+  }
   float n = fbm(vec2(c.u / (0.6 * c.T * c.det), 1.4 * c.b - 1.6 * c.t), 5);
   float f = clamp(1.8 * n - 0.9 * c.b, 0.0, 1.0);
   vec3 fire = mix(c.A, 1.3 * c.B, smoothstep(0.35, 0.95, f));
@@ -101,6 +112,9 @@ vec4 sFireFrame(Ctx c) {
 // 18 Lava Frame: dark molten rock (A) crossed by glowing cracks (B), flowing along the path
 // toward smaller u when dir is +1.
 vec4 sLava(Ctx c) {
+  if (frameCover(c, 0.3) <= 0.0) {
+    return vec4(0.0);
+  }
   vec2 q = vec2(c.u / (0.9 * c.T * c.det) + 0.25 * c.t * c.dir, 1.2 * c.b);
   float w = fbm(1.7 * q - 0.1 * c.t, 3);
   float n = fbm(q + 1.5 * w, 5);
@@ -123,11 +137,14 @@ vec4 sRibbons(Ctx c) {
     float centre = 0.45 + 1.5 * x * x;
     float wid = 0.95 * (1.0 - x) + 0.1;
     float d = abs(c.b - centre) / wid;
-    float body = (1.0 - smoothstep(0.55, 1.0, d)) * (1.0 - smoothstep(0.85, 1.0, x));
-    float grain = fbm(vec2(0.6 * s / c.T, c.b), 3);
-    float bristle = 0.65 + 0.35 * sin((c.b - centre) * 9.0 / wid + 6.0 * grain);
-    acc = max(acc, body * bristle);
-    hi = max(hi, body * (1.0 - smoothstep(0.0, 0.35, d)));
+    // Past the ribbon's end or beside it the body is 0 and changes neither sum.
+    if (d < 1.0 && x < 1.0) {
+      float body = (1.0 - smoothstep(0.55, 1.0, d)) * (1.0 - smoothstep(0.85, 1.0, x));
+      float grain = fbm(vec2(0.6 * s / c.T, c.b), 3);
+      float bristle = 0.65 + 0.35 * sin((c.b - centre) * 9.0 / wid + 6.0 * grain);
+      acc = max(acc, body * bristle);
+      hi = max(hi, body * (1.0 - smoothstep(0.0, 0.35, d)));
+    }
   }
   vec3 col = mix(c.A, c.B, 0.55 * hi);
   float cov = 0.9 * clamp(acc, 0.0, 1.0);

@@ -9,12 +9,15 @@ const char* const kStyles22To32Glsl = R"glsl(
 // 22 Silver Bevel: grainy bevelled metal in colour A with two fine lines of colour B and a faint
 // glow of A into the picture. Static.
 vec4 sMetalFrame(Ctx c, vec3 A, vec3 B, float shine) {
-  vec3 col = metal(c, A, 0.0, 1.0, shine);
-  // The grain deliberately ignores det.
-  float n = fbm(vec2(c.u / (0.5 * c.T), 2.0 * c.b), 3);
-  col *= 0.85 + 0.3 * n;
-  float edge = lineAt(c.b, 0.03, 0.03, c.aa) + lineAt(c.b, 0.6, 0.03, c.aa);
-  col += 0.25 * B * edge;
+  vec3 col = vec3(0.0);
+  if (frameCover(c, 0.35) > 0.0) {
+    col = metal(c, A, 0.0, 1.0, shine);
+    // The grain deliberately ignores det.
+    float n = fbm(vec2(c.u / (0.5 * c.T), 2.0 * c.b), 3);
+    col *= 0.85 + 0.3 * n;
+    float edge = lineAt(c.b, 0.03, 0.03, c.aa) + lineAt(c.b, 0.6, 0.03, c.aa);
+    col += 0.25 * B * edge;
+  }
   vec4 r = frameBase(c, col, 0.35);
   float ig = gl((c.b - 1.0) * c.T, 0.6 * c.T * c.glow) * (c.b >= 1.0 ? 1.0 : 0.0);
   r.rgb += 0.12 * A * ig;
@@ -24,9 +27,12 @@ vec4 sMetalFrame(Ctx c, vec3 A, vec3 B, float shine) {
 // 23 Emerald: metal of A glowing from within along the middle of the band, a thin line of B down
 // the middle and a glow of A on both sides. Static.
 vec4 sEmerald(Ctx c) {
-  vec3 col = metal(c, c.A, 0.0, 1.0, 0.5);
-  float inner = 0.5 + 0.5 * sin(c.b * PI);
-  col = 0.7 * col + 0.6 * c.A * inner + 0.4 * c.B * lineAt(c.b, 0.5, 0.06, c.aa);
+  vec3 col = vec3(0.0);
+  if (frameCover(c, 0.4) > 0.0) {
+    col = metal(c, c.A, 0.0, 1.0, 0.5);
+    float inner = 0.5 + 0.5 * sin(c.b * PI);
+    col = 0.7 * col + 0.6 * c.A * inner + 0.4 * c.B * lineAt(c.b, 0.5, 0.06, c.aa);
+  }
   vec4 r = frameBase(c, col, 0.4);
   r.rgb += 0.4 * c.A * gl(distB(c, 0.0, 1.0), 0.6 * c.T * c.glow);
   return r;
@@ -35,6 +41,9 @@ vec4 sEmerald(Ctx c) {
 // 24 Aqua: water of A modulated by drifting noise with caustic lines of B, blended 30 % with
 // polished metal of A.
 vec4 sAqua(Ctx c) {
+  if (frameCover(c, 0.4) <= 0.0) {
+    return vec4(0.0);
+  }
   vec2 q = vec2(c.u / (0.8 * c.T * c.det), 1.5 * c.b);
   float n = fbm(q + vec2(0.2 * c.t, -0.15 * c.t), 5);
   // Sixth power by products: pow() of a base that rounding could push below 0 is undefined.
@@ -49,6 +58,9 @@ vec4 sAqua(Ctx c) {
 // 25 Chrome Marble and 28 Magenta Marble: marble of colour A with fine veins of colour B that
 // writhe as the warp field slides along the path (toward smaller u when dir is +1).
 vec4 sMarble(Ctx c, vec3 A, vec3 B) {
+  if (frameCover(c, 0.35) <= 0.0) {
+    return vec4(0.0);
+  }
   vec2 q = vec2(c.u / (1.1 * c.T * c.det), 1.3 * c.b);
   float w = fbm(q + vec2(0.05 * c.t * c.dir, 0.0), 4);
   float n = fbm(1.4 * q + 2.2 * w, 5);
@@ -63,10 +75,16 @@ vec4 sMarble(Ctx c, vec3 A, vec3 B) {
 
 // 26 Gold Flame: polished metal of A with flames of B licking over its outer part.
 vec4 sGoldFlame(Ctx c) {
+  if (frameCover(c, 0.35) <= 0.0) {
+    return vec4(0.0);
+  }
   vec3 col = metal(c, c.A, 0.0, 1.0, 0.7);
-  float n = fbm(vec2(c.u / (0.45 * c.T * c.det), 2.2 * c.b - 1.3 * c.t), 5);
-  float f = smoothstep(0.5, 0.85, n) * (1.0 - smoothstep(0.0, 0.6, c.b));
-  col = mix(col, 1.35 * c.B, f);
+  // The flames fade out by b = 0.6.
+  if (c.b < 0.6) {
+    float n = fbm(vec2(c.u / (0.45 * c.T * c.det), 2.2 * c.b - 1.3 * c.t), 5);
+    float f = smoothstep(0.5, 0.85, n) * (1.0 - smoothstep(0.0, 0.6, c.b));
+    col = mix(col, 1.35 * c.B, f);
+  }
   return frameBase(c, col, 0.35);
 }
 
@@ -75,9 +93,13 @@ vec4 sGoldFlame(Ctx c) {
 vec4 sToxic(Ctx c) {
   float inner = 0.55 + 0.45 * sin(c.b * PI);
   vec3 col = c.A * (0.6 + 0.6 * inner);
-  float n = fbm(vec2(c.u / (0.5 * c.T * c.det), 2.0 * c.b - 1.1 * c.t), 5);
-  float f = smoothstep(0.55, 0.85, n) * (1.0 - smoothstep(0.1, 0.7, c.b));
-  col = mix(col, 1.3 * c.B, f);
+  // The flames reach only from the outer boundary (outside it nothing of the frame shows) to
+  // b = 0.7, where their fade ends.
+  if (c.b > -c.aa && c.b < 0.7) {
+    float n = fbm(vec2(c.u / (0.5 * c.T * c.det), 2.0 * c.b - 1.1 * c.t), 5);
+    float f = smoothstep(0.55, 0.85, n) * (1.0 - smoothstep(0.1, 0.7, c.b));
+    col = mix(col, 1.3 * c.B, f);
+  }
   vec4 r = frameBase(c, col, 0.4);
   r.rgb += 0.45 * c.A * gl(distB(c, 0.0, 1.0), 0.7 * c.T * c.glow);
   return r;
@@ -115,9 +137,13 @@ vec4 sLightning(Ctx c) {
     float fi = float(i);
     float tt = floor(c.t * (8.0 + 3.0 * fi));
     // The course scale deliberately ignores det.
-    float y = 0.3 + 2.4 * (fbm(vec2(c.u / (c.T * (3.0 + fi)), 1.7 * tt + 9.0 * fi), 4) - 0.5);
     float w = 0.05 + 0.03 * fi;
-    bolt += lineAt(c.b, y, w, 2.0 * c.aa) * (0.6 + 0.4 * hash11(tt + fi));
+    // A four-octave sum lies in [0, 0.9375), so the course y stays within [-0.9, 1.35]: farther
+    // from it than the bolt's half-width, the line is 0.
+    if (c.b > -0.9 - w - 2.0 * c.aa - 0.01 && c.b < 1.35 + w + 2.0 * c.aa + 0.01) {
+      float y = 0.3 + 2.4 * (fbm(vec2(c.u / (c.T * (3.0 + fi)), 1.7 * tt + 9.0 * fi), 4) - 0.5);
+      bolt += lineAt(c.b, y, w, 2.0 * c.aa) * (0.6 + 0.4 * hash11(tt + fi));
+    }
   }
   float g = gl(distB(c, -0.5, 1.1), 1.2 * c.T * c.glow);
   return vec4(c.A * (base + 0.5 * g) + c.B * bolt, 0.5 * min(bolt, 1.0));
