@@ -1,0 +1,147 @@
+// Where the time of a style's own program goes, at 1920 x 1080, a 3 x 3 grid, "Over Black" (the
+// border pass alone), one run. A timed tool, not a benchmark library run: for each style (all, or
+// the indices given as arguments) it prints
+//  - how many fragments the border mesh makes the program shade, per pixel of the output, and the
+//    shares of them inside the band (0 <= b <= 1), in the seam window at the end of each path
+//    (where the style is evaluated twice), in the end fade, and whose output stays below 1/255 in
+//    every channel (work that leaves no visible trace);
+//  - the CPU time (every thread: the software rasteriser's work, steadier than wall time on a
+//    shared machine) of a frame of the program as built, without the seam's second evaluation, with every
+//    noise sum cut to one octave, and with the style replaced by a constant (what is left is the
+//    mesh, the context and the blending), and the host's plain copy for scale.
+// The variants are made from the style's own text by substitution; they exist only here, to
+// measure, and their pictures are not the styles'.
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/renderer_slot.h"
+#include "host/egl_context.h"
+#include "styles/style_presets.h"
+#include "styles/style_shader_sources.h"
+
+namespace {
+
+using bench::Host;
+using bench::Slot;
+
+constexpr const char* kStyleCall = "  vec4 r = styleAt(c);\n";
+constexpr const char* kSeamTest = "if (styleFollowsPath() && c.u > c.P - win) {";
+constexpr const char* kOctaveTest = "if (i >= oct) {";
+constexpr const char* kLastWrite = "  oOcc = vec4(0.0, 0.0, 0.0, clamp(r.a, 0.0, 1.0));\n";
+
+// `text` with the first `from` replaced by `to`; stops the tool when the text has changed under it.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at == std::string::npos) {
+    std::fprintf(stderr, "the style text no longer contains \"%s\"\n", from.c_str());
+    std::exit(1);
+  }
+  return text.replace(at, from.size(), to);
+}
+
+std::string keepOnly(const std::string& text, const std::string& condition) {
+  return replaced(text, kStyleCall, "  if (!(" + condition + ")) discard;\n" + kStyleCall);
+}
+
+struct Variant {
+  const char* name;
+  std::string (*make)(const std::string& text);
+  bool counted;  // samples passed are counted rather than time measured
+};
+
+const Variant kVariants[] = {
+    {"fragments", [](const std::string& t) { return t; }, true},
+    {"band", [](const std::string& t) { return keepOnly(t, "c.b >= 0.0 && c.b <= 1.0"); }, true},
+    {"seam", [](const std::string& t) { return keepOnly(t, "c.u > c.P - min(12.0 * c.T, 0.25 * c.P)"); }, true},
+    {"fade", [](const std::string& t) { return keepOnly(t, "endFade < 1.0"); }, true},
+    {"invisible",
+     [](const std::string& t) {
+       return replaced(t, kLastWrite,
+                       std::string(kLastWrite) +
+                           "  if (max(max(oCol.r, oCol.g), max(oCol.b, oCol.a)) >= 1.0 / 255.0 || "
+                           "oOcc.a >= 1.0 / 255.0) discard;\n");
+     },
+     true},
+    {"full", [](const std::string& t) { return t; }, false},
+    {"no seam", [](const std::string& t) { return replaced(t, kSeamTest, "if (false) {"); }, false},
+    {"1 octave", [](const std::string& t) { return replaced(t, kOctaveTest, "if (i >= 1) {"); }, false},
+    {"flat",
+     [](const std::string& t) {
+       return replaced(replaced(t, kSeamTest, "if (false) {"), kStyleCall, "  vec4 r = vec4(0.1);\n");
+     },
+     false},
+};
+constexpr size_t kVariantCount = sizeof kVariants / sizeof kVariants[0];
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> styles;
+  for (int i = 1; i < argc; ++i) styles.push_back(std::atoi(argv[i]));
+  if (styles.empty()) {
+    for (int s = 0; s < static_cast<int>(fx::kStyleCount); ++s) styles.push_back(s);
+  }
+  fx::host::EglContext& context = fx::host::sharedContext();
+  if (!context.valid() || !context.makeCurrent() || !fx::ShaderProgram::parallelCompileSupported()) {
+    std::fprintf(stderr, "needs a GL context with parallel shader compile\n");
+    return 1;
+  }
+  Host host;
+  std::vector<std::unique_ptr<Slot>> slots;
+  for (size_t v = 0; v < kVariantCount; ++v) {
+    slots.push_back(std::make_unique<Slot>(true));
+    slots.back()->set(slots.back()->plugin().params().output, 2.0f);  // "Over Black"
+  }
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  const double pixels = static_cast<double>(bench::kWidth) * bench::kHeight;
+
+  std::printf("| # | style | fragments / px | band %% | seam %% | fade %% | invisible %% | full | no seam | "
+              "1 octave | flat | copy (CPU ms) |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (int style : styles) {
+    const std::string text = fx::singleStyleFragmentSource(style);
+    double counts[kVariantCount] = {};
+    double times[kVariantCount] = {};
+    for (size_t v = 0; v < kVariantCount; ++v) {
+      const std::string variant = kVariants[v].make(text);
+      Slot& slot = *slots[v];
+      slot.set(slot.plugin().params().style, static_cast<float>(style));
+      fx::StylePrograms::overrideFragmentSource(variant.c_str());
+      host.timedFrame(slot);  // builds the variant as this style's program
+      fx::StylePrograms::overrideFragmentSource(nullptr);
+      host.timedFrame(slot);
+      if (kVariants[v].counted) {
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        host.timedFrame(slot);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 samples = 0;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
+        counts[v] = static_cast<double>(samples);
+      } else {
+        std::vector<double> runs;
+        for (int i = 0; i < 3; ++i) runs.push_back(host.timedFrame(slot).cpu);
+        times[v] = median(runs);
+      }
+    }
+    std::vector<double> copies;
+    for (int i = 0; i < 3; ++i) copies.push_back(host.timedCopy().cpu);
+    const double all = std::max(counts[0], 1.0);
+    std::printf("| %d | %s | %.2f | %.0f | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", style,
+                fx::stylePresets[static_cast<size_t>(style)].name, counts[0] / pixels, 100.0 * counts[1] / all,
+                100.0 * counts[2] / all, 100.0 * counts[3] / all, 100.0 * counts[4] / all, 1000.0 * times[5],
+                1000.0 * times[6], 1000.0 * times[7], 1000.0 * times[8], 1000.0 * median(copies));
+    std::fflush(stdout);
+  }
+  return 0;
+}
