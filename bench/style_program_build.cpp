@@ -1,0 +1,192 @@
+// What building the style programs costs, cold (Mesa's shader cache empty) and warm (the same
+// programs again, from the cache). A timed tool: run without arguments, it runs itself four times
+// with MESA_SHADER_CACHE_DIR pointing at fresh folders, once cold and once warm for each of
+//  --compile      the all-styles program built as at GL initialise (compile and link, with the
+//                 statuses read), and each style's own program started and polled as the renderer
+//                 does: how long the start call takes, whether the driver reports it complete at
+//                 the first poll, and the time until it is; then what the background-thread hint
+//                 (glMaxShaderCompilerThreadsKHR) changes, on texts new to the cache;
+//  --first-frame  the first frame an instance draws with the all-styles program (the driver
+//                 generates its machine code at that draw), and the first frame of every style
+//                 with its own program (the build, the code generation and the draw), each against
+//                 the same style's next frame, at 1920 x 1080, a 3 x 3 grid, "Over Input".
+#include <GL/glew.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/renderer_slot.h"
+#include "host/egl_context.h"
+#include "styles/style_presets.h"
+#include "styles/style_shader_sources.h"
+
+extern char** environ;
+
+namespace {
+
+using bench::Clock;
+using bench::Host;
+using bench::Slot;
+
+constexpr int kStyles = static_cast<int>(fx::kStyleCount);
+
+double ms(double seconds) { return 1000.0 * seconds; }
+
+// Starts a build as the renderer does and polls it until it is complete; a short sleep between
+// polls stands for the frames in between.
+struct BuildTiming {
+  double start = 0.0;
+  bool completeAtFirstPoll = false;
+  double ready = 0.0;
+  bool ok = false;
+};
+
+BuildTiming timeParallelBuild(fx::ShaderProgram& program, const std::string& fragment, const char* label) {
+  BuildTiming timing;
+  const auto begin = Clock::now();
+  program.startBuild(fx::kBorderVertexGlsl, fragment.c_str(), label);
+  timing.start = bench::secondsSince(begin);
+  fx::ShaderProgram::BuildState state = program.pollBuild();
+  timing.completeAtFirstPoll = state != fx::ShaderProgram::BuildState::kPending;
+  while (state == fx::ShaderProgram::BuildState::kPending) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    state = program.pollBuild();
+  }
+  timing.ready = bench::secondsSince(begin);
+  timing.ok = state == fx::ShaderProgram::BuildState::kReady;
+  return timing;
+}
+
+int measureCompile() {
+  GLint threads = 0;
+  glGetIntegerv(GL_MAX_SHADER_COMPILER_THREADS_KHR, &threads);
+  std::printf("background compiler threads at start (GL_MAX_SHADER_COMPILER_THREADS_KHR): %u\n",
+              static_cast<unsigned>(threads));
+  fx::ShaderProgram all;
+  const auto begin = Clock::now();
+  const bool built = all.build(fx::kBorderVertexGlsl, fx::styleFragmentSource().c_str(), "rimflare");
+  std::printf("all-styles program, compile and link: %.0f ms%s\n\n", ms(bench::secondsSince(begin)),
+              built ? "" : " (FAILED)");
+  all.release();
+
+  std::printf("| # | style | start call ms | complete at first poll | ready after ms |\n|---|---|---|---|---|\n");
+  std::vector<double> starts;
+  for (int style = 0; style < kStyles; ++style) {
+    fx::ShaderProgram program;
+    const BuildTiming t = timeParallelBuild(program, fx::singleStyleFragmentSource(style), "style");
+    starts.push_back(t.start);
+    std::printf("| %d | %s | %.0f | %s | %.0f%s |\n", style, fx::stylePresets[static_cast<size_t>(style)].name,
+                ms(t.start), t.completeAtFirstPoll ? "yes" : "no", ms(t.ready), t.ok ? "" : " (FAILED)");
+    program.release();
+  }
+  std::sort(starts.begin(), starts.end());
+  std::printf("| | median | %.0f | | |\n\n", ms(starts[starts.size() / 2]));
+
+  // The hint, on texts the cache has never seen (a comment makes each one new).
+  const unsigned hints[] = {0u, 4u, 0xFFFFFFFFu};
+  for (unsigned hint : hints) {
+    glMaxShaderCompilerThreadsKHR(hint);
+    fx::ShaderProgram program;
+    const std::string text = fx::singleStyleFragmentSource(14) + "// " +
+                             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "\n";
+    const BuildTiming t = timeParallelBuild(program, text, "hint");
+    std::printf("threads hint %u: Red Gold Fire, new text: start call %.0f ms, complete at first poll %s, "
+                "ready after %.0f ms\n",
+                hint, ms(t.start), t.completeAtFirstPoll ? "yes" : "no", ms(t.ready));
+    program.release();
+  }
+  return 0;
+}
+
+int measureFirstFrames() {
+  Host host;
+  Slot shared(false);
+  Slot own(true);
+  if (!host.ready() || !shared.ready() || !own.ready()) return 1;
+  host.timedCopy();
+  const double copy = host.timedCopy().wall;
+  std::printf("host copy: %.1f ms\n", ms(copy));
+
+  shared.set(shared.plugin().params().style, 2.0f);
+  const double sharedFirst = host.timedFrame(shared).wall;
+  const double sharedNext = host.timedFrame(shared).wall;
+  std::printf("all-styles program, first frame of the instance (Ice Neon): %.0f ms, next frame %.0f ms\n\n",
+              ms(sharedFirst), ms(sharedNext));
+
+  std::printf("| # | style | first frame ms | next frame ms | all-styles program frame ms |\n|---|---|---|---|---|\n");
+  std::vector<double> firsts;
+  for (int style = 0; style < kStyles; ++style) {
+    own.set(own.plugin().params().style, static_cast<float>(style));
+    const double first = host.timedFrame(own).wall;
+    const double next = host.timedFrame(own).wall;
+    shared.set(shared.plugin().params().style, static_cast<float>(style));
+    host.timedFrame(shared);
+    const double sharedFrame = host.timedFrame(shared).wall;
+    firsts.push_back(first);
+    const bool ready =
+        own.plugin().renderer().stylePrograms().state(style) == fx::StylePrograms::State::kReady;
+    std::printf("| %d | %s | %.0f | %.0f | %.0f |%s\n", style, fx::stylePresets[static_cast<size_t>(style)].name,
+                ms(first), ms(next), ms(sharedFrame), ready ? "" : " (own program not ready)");
+  }
+  std::sort(firsts.begin(), firsts.end());
+  std::printf("| | median | %.0f | | |\n| | worst | %.0f | | |\n", ms(firsts[firsts.size() / 2]), ms(firsts.back()));
+  return 0;
+}
+
+// Runs this program again with `mode`, the shader cache in `cacheDir`.
+int runChild(const char* self, const char* mode, const std::string& cacheDir) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, "MESA_SHADER_CACHE", 17) != 0) environment.emplace_back(*entry);
+  }
+  environment.push_back("MESA_SHADER_CACHE_DIR=" + cacheDir);
+  std::vector<char*> envp;
+  for (std::string& text : environment) envp.push_back(text.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv{const_cast<char*>(self), const_cast<char*>(mode), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, self, nullptr, nullptr, argv.data(), envp.data()) != 0) return 1;
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    fx::host::EglContext& context = fx::host::sharedContext();
+    if (!context.valid() || !context.makeCurrent() || !fx::ShaderProgram::parallelCompileSupported()) {
+      std::fprintf(stderr, "needs a GL context with parallel shader compile\n");
+      return 1;
+    }
+    if (std::strcmp(argv[1], "--compile") == 0) return measureCompile();
+    if (std::strcmp(argv[1], "--first-frame") == 0) return measureFirstFrames();
+    std::fprintf(stderr, "usage: %s [--compile | --first-frame]\n", argv[0]);
+    return 2;
+  }
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  int failures = 0;
+  for (const char* mode : {"--compile", "--first-frame"}) {
+    char folder[] = "/tmp/korva-shader-cache-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return 1;
+    for (const char* cache : {"cold", "warm"}) {
+      std::printf("\n## %s, shader cache %s\n\n", mode + 2, cache);
+      std::fflush(stdout);
+      failures += runChild(self.c_str(), mode, folder) != 0 ? 1 : 0;
+    }
+    std::filesystem::remove_all(folder);
+  }
+  return failures == 0 ? 0 : 1;
+}
