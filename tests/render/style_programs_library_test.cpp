@@ -46,8 +46,9 @@ constexpr const char* kHideParallelCompile = "-GL_KHR_parallel_shader_compile -G
 // Every style in two settings, on a fresh instance so that its clocks start at 0 in both
 // processes: the styles' own colours on the input picture with the style clock at 1.25; and the
 // rainbow colours, counter-clockwise, wide glow, small patterns, sharp corners, the band centred on
-// the outline and "Draw In" showing 80 % of each path.
-std::vector<float> everyStyleTwice() {
+// the outline and "Draw In" showing 80 % of each path. The last of `framesPerStyle` frames of each
+// style is kept.
+std::vector<float> everyStyleTwice(int framesPerStyle) {
   RenderHarness& harness = RenderHarness::get();
   std::string error;
   auto instance = host::PluginInstance::create(harness.library(), kWidth, kHeight, &error);
@@ -85,8 +86,7 @@ std::vector<float> everyStyleTwice() {
     }
     for (int style = 0; style < kStyles; ++style) {
       set("Style", static_cast<float>(style));
-      frame();  // builds the style's program where there is one to build
-      frame();
+      for (int i = 0; i < framesPerStyle; ++i) frame();
       const std::vector<float> pixels = target.readRgba32F();
       frames.insert(frames.end(), pixels.begin(), pixels.end());
     }
@@ -129,7 +129,7 @@ TEST(StyleProgramsThroughTheLibrary, EveryStyleDrawsTheSameWithItsOwnProgramAsWi
   if (const char* output = std::getenv(kChildOutput)) {
     // The child: without the extensions, every frame comes from the all-styles program.
     ASSERT_FALSE(ShaderProgram::parallelCompileSupported());
-    const std::vector<float> frames = everyStyleTwice();
+    const std::vector<float> frames = everyStyleTwice(1);
     ASSERT_FALSE(frames.empty());
     std::ofstream file(output, std::ios::binary);
     file.write(reinterpret_cast<const char*>(frames.data()), static_cast<std::streamsize>(frames.size() * sizeof(float)));
@@ -138,7 +138,9 @@ TEST(StyleProgramsThroughTheLibrary, EveryStyleDrawsTheSameWithItsOwnProgramAsWi
   }
   if (!ShaderProgram::parallelCompileSupported()) GTEST_SKIP() << "this GL builds no per-style programs";
 
-  const std::vector<float> own = everyStyleTwice();
+  // The first frame of a style starts its program's build; a driver that compiles in the
+  // background may need more frames than this one does (it is ready at once here).
+  const std::vector<float> own = everyStyleTwice(2);
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::filesystem::path output =
       std::filesystem::temp_directory_path() / ("korva-shared-frames-" + std::to_string(getpid()) + ".bin");
