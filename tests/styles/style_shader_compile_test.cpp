@@ -44,6 +44,19 @@ GLuint compile(GLenum type, const std::string& source, bool* ok, std::string* lo
   return shader;
 }
 
+// Links the two stages into a new program; the status and the whole info log go to the caller.
+GLuint link(GLuint vertex, GLuint fragment, bool* ok, std::string* log) {
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  GLint status = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &status);
+  *ok = status == GL_TRUE;
+  *log = programLog(program);
+  return program;
+}
+
 class StyleShaderCompile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -56,14 +69,9 @@ class StyleShaderCompile : public ::testing::Test {
     vertexOk_ = vsOk;
     fragmentOk_ = fsOk;
     if (vsOk && fsOk) {
-      program_ = glCreateProgram();
-      glAttachShader(program_, vertex_);
-      glAttachShader(program_, fragment_);
-      glLinkProgram(program_);
-      GLint status = GL_FALSE;
-      glGetProgramiv(program_, GL_LINK_STATUS, &status);
-      linked_ = status == GL_TRUE;
-      linkLog_ = programLog(program_);
+      bool linked = false;
+      program_ = link(vertex_, fragment_, &linked, &linkLog_);
+      linked_ = linked;
     }
   }
 
@@ -148,13 +156,9 @@ TEST(SingleStyleShader, EveryStyleBuildsWithoutAnyInfoLogLineAndWithoutUStyle) {
     bool fragmentOk = false;
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, fx::singleStyleFragmentSource(style), &fragmentOk, &log);
     EXPECT_TRUE(fragmentOk && onlyBlanks(log)) << "style " << style << ": " << log;
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    EXPECT_TRUE(linked == GL_TRUE && onlyBlanks(programLog(program))) << "style " << style << ": " << programLog(program);
+    bool linked = false;
+    const GLuint program = link(vertex, fragment, &linked, &log);
+    EXPECT_TRUE(linked && onlyBlanks(log)) << "style " << style << ": " << log;
     EXPECT_EQ(glGetUniformLocation(program, "uStyle"), -1) << style;
     EXPECT_GE(glGetUniformLocation(program, "uSliceData"), 0) << style;
     EXPECT_EQ(glGetAttribLocation(program, "aSlice"), 6) << style;
