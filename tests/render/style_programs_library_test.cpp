@@ -43,6 +43,7 @@ constexpr int kStyles = 33;
 constexpr const char* kChildOutput = "KORVA_SHARED_PROGRAM_FRAMES";
 constexpr const char* kHideParallelCompile = "-GL_KHR_parallel_shader_compile -GL_ARB_parallel_shader_compile";
 
+#ifndef _WIN32
 // Every style in two settings, on a fresh instance so that its clocks start at 0 in both
 // processes: the styles' own colours on the input picture with the style clock at 1.25; and the
 // rainbow colours, counter-clockwise, wide glow, small patterns, sharp corners, the band centred on
@@ -94,7 +95,6 @@ std::vector<float> everyStyleTwice(int framesPerStyle) {
   return frames;
 }
 
-#ifndef _WIN32
 // Runs this test alone in a child process with the extra environment; true when it passed.
 bool runChild(const std::string& testName, const std::string& outputFile) {
   std::vector<std::string> environment;
