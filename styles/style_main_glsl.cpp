@@ -114,7 +114,9 @@ void main() {
     r = mix(r, styleAt(wrapped), smoothstep(c.P - win, c.P, c.u));
   }
 
-  r.rgb += c.B * headBoost * cover(c.b, -0.3, 1.3, c.aa) * 0.8;
+  if (headBoost > 0.0) {
+    r.rgb += c.B * headBoost * cover(c.b, -0.3, 1.3, c.aa) * 0.8;
+  }
   r.rgb = max(r.rgb, 0.0) * uBright;
 
   float k = clamp(env, 0.0, 1.0) * uOpacity * endFade;

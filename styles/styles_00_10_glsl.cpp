@@ -13,13 +13,9 @@ vec4 sFireEdge(Ctx c) {
   zone = max(zone, 0.9 * gl(abs(c.cd), 4.0 * c.T));
   float h = 0.6 + 4.0 * zone;
   float y = max(c.b, 0.0);
-  // No flame below b = -0.6, nor above 1.7 flame heights, since the noise stays below 1.
-  vec3 fire = vec3(0.0);
-  if (c.b > -0.6 && y < 1.75 * h) {
-    float n = fbm(vec2(c.u / (1.1 * c.T * c.det), 0.55 * y - 1.7 * c.t), 5);
-    float f = clamp(1.7 * n - y / h, 0.0, 1.0) * smoothstep(-0.6, 0.15, c.b);
-    fire = fireRamp(1.25 * f) * f * 1.6 * zone;
-  }
+  float n = fbm(vec2(c.u / (1.1 * c.T * c.det), 0.55 * y - 1.7 * c.t), 5);
+  float f = clamp(1.7 * n - y / h, 0.0, 1.0) * smoothstep(-0.6, 0.15, c.b);
+  vec3 fire = fireRamp(1.25 * f) * f * 1.6 * zone;
   return vec4(0.9 * c.A * line + 0.25 * c.A * lineGlow + fire, 0.85 * line);
 }
 
@@ -72,16 +68,20 @@ vec4 sRedNeon(Ctx c) {
 vec4 sTriple(Ctx c) {
   float l = 0.0;
   float cap = 0.0;
-  for (int i = 0; i < 3; ++i) {
-    float fi = float(i);
-    float pos = 0.12 + 0.38 * fi;
-    l += lineAt(c.b, pos, 0.055, c.aa);
-    float s = i == 1 ? 1.0 : -1.0;
-    float sp = (0.04 + 0.025 * fi) * s * c.dir;
-    for (int k = 0; k < 2; ++k) {
-      float ppos = fract(c.t * sp + 3.0 * c.rnd + 0.5 * float(k) + 0.21 * fi) * c.P;
-      float du = wrapD(c.u - ppos, c.P);
-      cap += (1.0 - smoothstep(0.9 * c.T, 1.1 * c.T, abs(du))) * lineAt(c.b, pos, 0.12, c.aa);
+  // Lines and capsules lie within the band (the outer ones 0.12 from its edges, 0.12 wide at
+  // most): beyond it only the glow shows.
+  if (c.b > -c.aa && c.b < 1.0 + c.aa) {
+    for (int i = 0; i < 3; ++i) {
+      float fi = float(i);
+      float pos = 0.12 + 0.38 * fi;
+      l += lineAt(c.b, pos, 0.055, c.aa);
+      float s = i == 1 ? 1.0 : -1.0;
+      float sp = (0.04 + 0.025 * fi) * s * c.dir;
+      for (int k = 0; k < 2; ++k) {
+        float ppos = fract(c.t * sp + 3.0 * c.rnd + 0.5 * float(k) + 0.21 * fi) * c.P;
+        float du = wrapD(c.u - ppos, c.P);
+        cap += (1.0 - smoothstep(0.9 * c.T, 1.1 * c.T, abs(du))) * lineAt(c.b, pos, 0.12, c.aa);
+      }
     }
   }
   float g = gl(distB(c, 0.1, 0.9), 0.7 * c.T * c.glow);
