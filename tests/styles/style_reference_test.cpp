@@ -1,9 +1,10 @@
-// Every style, and the fragment main around it, compared pixel by pixel with the same program
-// computed on the CPU from its definition (style_cpu_forms.h), on the hand-built strip of
-// style_strip.h, over a table of conditions: "Pattern Size" and "Glow" small and large, normals in
-// several directions, both directions of travel, Rainbow on and off, a thick band at one pixel per
-// pixel of path for the small features, the seam at the path's end, and the envelope and draw-in
-// values at and around their thresholds.
+// Every style, and the fragment main around it, drawn by the all-styles program and by the style's
+// own program, compared pixel by pixel with the same program computed on the CPU from its
+// definition (style_cpu_forms.h), on the hand-built strip of style_strip.h, over a table of
+// conditions: "Pattern Size" and "Glow" small and large, normals in several directions, both
+// directions of travel, Rainbow on and off, a thick band at one pixel per pixel of path for the
+// small features, the seam at the path's end, and the envelope and draw-in values at and around
+// their thresholds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ namespace cpu = fx::test::cpu;
 using fx::test::Frame;
 using fx::test::kW;
 using fx::test::PixelInputs;
+using fx::test::Program;
 using fx::test::Scene;
 using fx::test::StyleStrip;
 
@@ -345,20 +347,41 @@ class StyleReference : public ::testing::Test {
   StyleStrip* strip_ = nullptr;
 };
 
+void expectMatchesCpuForms(const Condition& condition, const Scene& s, const Frame& f) {
+  const Comparison c = compare(s, f);
+  EXPECT_EQ(c.unexplained, 0) << "(counting stops at " << kEnoughToFail << ") first: " << c.first;
+  if (condition.drawsNothing) {
+    EXPECT_EQ(c.lit, 0);
+  } else {
+    EXPECT_GE(c.lit, 20) << "too little of the strip is drawn to tell";
+  }
+}
+
+float largestDifference(const Frame& a, const Frame& b) {
+  if (a.light.size() != b.light.size() || a.occlusion.size() != b.occlusion.size()) return 1e30f;
+  float worst = 0.0f;
+  for (size_t i = 0; i < a.light.size(); ++i) worst = std::max(worst, std::fabs(a.light[i] - b.light[i]));
+  for (size_t i = 0; i < a.occlusion.size(); ++i) worst = std::max(worst, std::fabs(a.occlusion[i] - b.occlusion[i]));
+  return worst;
+}
+
+// The all-styles program for every index, and for each of the 33 styles its own program as well:
+// the plugin draws with either, so both must be the formulas, and agree with each other within
+// what an 8-bit output can show.
 TEST_F(StyleReference, EveryStyleAndTheMainAroundItMatchTheirCpuForms) {
   for (const Condition& condition : conditions()) {
     for (int style : condition.styles) {
       SCOPED_TRACE(std::string(condition.name) + ", uStyle " + std::to_string(style));
       Scene s = condition.scene();
       s.uniforms.style = style;
-      const Frame f = strip_->render(s);
-      const Comparison c = compare(s, f);
-      EXPECT_EQ(c.unexplained, 0) << "(counting stops at " << kEnoughToFail << ") first: " << c.first;
-      if (condition.drawsNothing) {
-        EXPECT_EQ(c.lit, 0);
-      } else {
-        EXPECT_GE(c.lit, 20) << "too little of the strip is drawn to tell";
-      }
+      const Frame all = strip_->render(s, Program::kAllStyles);
+      expectMatchesCpuForms(condition, s, all);
+      if (style < 0 || style >= int(fx::kStyleCount)) continue;
+      SCOPED_TRACE("the style's own program");
+      const Frame own = strip_->render(s, Program::kOwn);
+      ASSERT_EQ(own.rows, s.rows) << "the style's own program did not build";
+      expectMatchesCpuForms(condition, s, own);
+      EXPECT_LE(largestDifference(own, all), 1.0f / 255.0f);
     }
   }
 }

@@ -4,12 +4,14 @@
 // corner distance run along x, the band coordinate b runs down the rows (b = bTop at the top edge,
 // bBottom at the bottom edge), and every vertex carries the same normal. Knowing the attributes
 // at every pixel centre lets tests compare pixels with values computed on the CPU
-// (style_cpu_forms.h). The program is built once per process on the shared EGL context, from the
-// same texts and through the same helper as the plugin's.
+// (style_cpu_forms.h). The programs are built once per process on the shared EGL context, from the
+// same texts and through the same helper as the plugin's: the all-styles program, and each
+// style's own program (the style index a constant) on the first frame that asks for it.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "gl/shader_program.h"
 #include "host/egl_context.h"
+#include "styles/style_presets.h"
 #include "styles/style_shader_sources.h"
 #include "tests/styles/style_cpu_forms.h"
 
@@ -44,6 +47,9 @@ struct Scene {
   // By default a straight stretch of edge 200 pixels from its corner, away from the path's seam.
   std::vector<Stop> stops = {{0.0f, 0.0f, 200.0f}, {float(kW), 1024.0f, 200.0f}};
 };
+
+// Which program draws: the all-styles program with uStyle set, or the style's own program.
+enum class Program { kAllStyles, kOwn };
 
 // What the program wrote, rows top-down: oCol (rgba) unblended, and the occlusion oOcc.a.
 struct Frame {
@@ -85,13 +91,17 @@ class StyleStrip {
     return strip;
   }
 
-  Frame render(const Scene& s) {
+  // An empty frame when the style has no program of its own (or it failed to build, which the
+  // helper logs).
+  Frame render(const Scene& s, Program which = Program::kAllStyles) {
+    fx::ShaderProgram* program = which == Program::kAllStyles ? &program_ : ownProgram(s.uniforms.style);
+    Frame frame;
+    if (program == nullptr) return frame;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, kW, s.rows);
-    glUseProgram(program_.program());
+    glUseProgram(program->program());
     uploadMesh(s);
-    setUniforms(s);
-    Frame frame;
+    setUniforms(*program, s);
     frame.rows = s.rows;
     glDisable(GL_BLEND);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -189,9 +199,21 @@ class StyleStrip {
     vertexCount_ = GLsizei(data.size() / 9);
   }
 
-  void setUniforms(const Scene& s) {
+  fx::ShaderProgram* ownProgram(int style) {
+    if (style < 0 || style >= int(fx::kStyleCount)) return nullptr;
+    fx::ShaderProgram& program = own_[size_t(style)];
+    if (program.program() == 0) {
+      const std::string fragment = fx::singleStyleFragmentSource(style);
+      const std::string label = "style strip " + std::to_string(style);
+      program.build(fx::kBorderVertexGlsl, fragment.c_str(), label.c_str());
+    }
+    return program.program() != 0 ? &program : nullptr;
+  }
+
+  // uStyle is set on either program; a style's own program has none, and the call does nothing.
+  void setUniforms(fx::ShaderProgram& program, const Scene& s) {
     const cpu::Uniforms& u = s.uniforms;
-    auto at = [this](const char* name) { return program_.uniformLocation(name); };
+    auto at = [&program](const char* name) { return program.uniformLocation(name); };
     glUniform2f(at("uRes"), float(kW), float(s.rows));
     glUniform1i(at("uStyle"), u.style);
     glUniform1f(at("uTime"), u.time);
@@ -228,6 +250,7 @@ class StyleStrip {
   }
 
   fx::ShaderProgram program_;
+  std::array<fx::ShaderProgram, fx::kStyleCount> own_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLuint sliceData_ = 0;
