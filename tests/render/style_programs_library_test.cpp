@@ -1,29 +1,29 @@
 // The picture does not depend on the program that draws it: through the built library, every style
 // drawn by its own program agrees within 1/255 per channel with the same frame drawn by the
-// all-styles program. This process draws with the styles' own programs (its GL compiles in the
-// background, and tests/render/style_programs_test.cpp shows a style's program drawing from the
-// frame that first draws the style on this driver). A child process of this same test draws with
-// the all-styles program only: Mesa is told (MESA_EXTENSION_OVERRIDE) to hide both parallel-compile
-// extensions from it, and without them the library builds no per-style program.
+// all-styles program. This process draws with the styles' own programs: it asks the driver to
+// compile on the calling thread, so a style's program is complete inside the frame that starts it
+// and draws that frame (tests/render/style_programs_test.cpp observes this in the renderer's own
+// record). A child process of this same test draws with the all-styles program only: Mesa is told
+// (MESA_EXTENSION_OVERRIDE) to hide both parallel-compile extensions from it, and without them the
+// library builds no per-style program.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gl/shader_program.h"
 #include "host/egl_context.h"
 #include "host/plugin_instance.h"
 #include "host/textures.h"
+#include "plugin/offline_render_host.h"
 #include "tests/render/render_harness.h"
 
 #ifndef _WIN32
@@ -44,12 +44,11 @@ constexpr const char* kChildOutput = "KORVA_SHARED_PROGRAM_FRAMES";
 constexpr const char* kHideParallelCompile = "-GL_KHR_parallel_shader_compile -GL_ARB_parallel_shader_compile";
 
 #ifndef _WIN32
-// Every style in two settings, on a fresh instance so that its clocks start at 0 in both
-// processes: the styles' own colours on the input picture with the style clock at 1.25; and the
+// Every style in two settings, on a fresh instance whose clock follows the host time, so that it
+// reads the same in both processes: the styles' own colours on the input picture with the style clock at 1.25; and the
 // rainbow colours, counter-clockwise, wide glow, small patterns, sharp corners, the band centred on
-// the outline and "Draw In" showing 80 % of each path. The last of `framesPerStyle` frames of each
-// style is kept.
-std::vector<float> everyStyleTwice(int framesPerStyle) {
+// the outline and "Draw In" showing 80 % of each path. One frame of each style is kept.
+std::vector<float> everyStyleTwice() {
   RenderHarness& harness = RenderHarness::get();
   std::string error;
   auto instance = host::PluginInstance::create(harness.library(), kWidth, kHeight, &error);
@@ -63,13 +62,15 @@ std::vector<float> everyStyleTwice(int framesPerStyle) {
     EXPECT_TRUE(instance->processFrame({&input}, target));
   };
 
+  EXPECT_TRUE(instance->setHostInfo(kOfflineRenderHostName, "1"));
   set("Layout", 2.0f);
   set("Rows", 3.0f);
   set("Speed", 0.0f);
   instance->setBeatInfo(120.0f, 0.1f);
+  EXPECT_TRUE(instance->setTime(10.0));
   frame();
-  // A pause above 0.25 s counts as 0.25 s: the style clock moves by exactly 0.25 x "Speed".
-  std::this_thread::sleep_for(std::chrono::milliseconds(270));
+  // A quarter second of host time at "Speed" 5: the style clock reads 1.25, and stays there.
+  EXPECT_TRUE(instance->setTime(10.25));
   set("Speed", 5.0f);
   frame();
   set("Speed", 0.0f);
@@ -87,7 +88,7 @@ std::vector<float> everyStyleTwice(int framesPerStyle) {
     }
     for (int style = 0; style < kStyles; ++style) {
       set("Style", static_cast<float>(style));
-      for (int i = 0; i < framesPerStyle; ++i) frame();
+      frame();
       const std::vector<float> pixels = target.readRgba32F();
       frames.insert(frames.end(), pixels.begin(), pixels.end());
     }
@@ -129,7 +130,7 @@ TEST(StyleProgramsThroughTheLibrary, EveryStyleDrawsTheSameWithItsOwnProgramAsWi
   if (const char* output = std::getenv(kChildOutput)) {
     // The child: without the extensions, every frame comes from the all-styles program.
     ASSERT_FALSE(ShaderProgram::parallelCompileSupported());
-    const std::vector<float> frames = everyStyleTwice(1);
+    const std::vector<float> frames = everyStyleTwice();
     ASSERT_FALSE(frames.empty());
     std::ofstream file(output, std::ios::binary);
     file.write(reinterpret_cast<const char*>(frames.data()), static_cast<std::streamsize>(frames.size() * sizeof(float)));
@@ -137,10 +138,9 @@ TEST(StyleProgramsThroughTheLibrary, EveryStyleDrawsTheSameWithItsOwnProgramAsWi
     return;
   }
   if (!ShaderProgram::parallelCompileSupported()) GTEST_SKIP() << "this GL builds no per-style programs";
+  ASSERT_TRUE(host::requestSynchronousShaderCompiles());
 
-  // The first frame of a style starts its program's build; a driver that compiles in the
-  // background may need more frames than this one does (it is ready at once here).
-  const std::vector<float> own = everyStyleTwice(2);
+  const std::vector<float> own = everyStyleTwice();
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::filesystem::path output =
       std::filesystem::temp_directory_path() / ("korva-shared-frames-" + std::to_string(getpid()) + ".bin");

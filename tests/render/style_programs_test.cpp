@@ -128,6 +128,21 @@ TEST_F(StyleProgramsTest, EveryStyleGetsItsOwnProgramWhichKeepsDrawingIt) {
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
 }
 
+// Where the driver is asked to compile on the calling thread (as the render tool and the library
+// test ask), the build started by a style's first frame is finished in that frame, and the style's
+// own program draws it.
+TEST_F(StyleProgramsTest, WithSynchronousCompilesTheOwnProgramDrawsTheStylesFirstFrame) {
+  ASSERT_TRUE(host::requestSynchronousShaderCompiles());
+  Instance instance;
+  ASSERT_TRUE(instance.initialised());
+  for (int style : {3, 20, 31}) {
+    instance.set(instance.plugin().params().style, static_cast<float>(style));
+    EXPECT_GT(light(instance.frame()), 1.0f) << style;
+    EXPECT_EQ(instance.programs().state(style), State::kReady) << style;
+  }
+  EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
+}
+
 // A style that fails to build is drawn by the all-styles program for good: one line in the log,
 // no retry, and the same picture its own program would draw, with every uniform set on whichever
 // program draws (custom colours, direction, glow, pattern size, brightness, opacity, time).
