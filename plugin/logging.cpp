@@ -1,21 +1,23 @@
 #include "plugin/logging.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
 namespace fx {
 namespace {
 
-HostLogFunction gHostLog = nullptr;
+// Atomic because the slice worker logs from its own thread while the host may set a new function.
+std::atomic<HostLogFunction> gHostLog{nullptr};
 
 constexpr int kMessageBytes = 1024;
 constexpr int kFormatBufferBytes = 2048;
 
 }  // namespace
 
-void setHostLogFunction(HostLogFunction function) { gHostLog = function; }
+void setHostLogFunction(HostLogFunction function) { gHostLog.store(function); }
 
-HostLogFunction hostLogFunction() { return gHostLog; }
+HostLogFunction hostLogFunction() { return gHostLog.load(); }
 
 void logMessage(const char* format, ...) {
   char message[kMessageBytes];
@@ -25,7 +27,7 @@ void logMessage(const char* format, ...) {
   va_end(args);
   if (written < 0) message[0] = '\0';
   // Read once: the host may switch logging off between the check and the call.
-  const HostLogFunction sink = gHostLog;
+  const HostLogFunction sink = gHostLog.load();
   if (sink != nullptr) sink(message);
 }
 

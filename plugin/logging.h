@@ -8,8 +8,8 @@ namespace fx {
 // calling convention keyword is ignored, so a plain function pointer matches the host's.
 using HostLogFunction = void (*)(const char* message);
 
-// Replaces the host log function; null switches logging off. Process-wide, unsynchronised: the
-// host sets it before it creates instances.
+// Replaces the host log function; null switches logging off. Process-wide; the host thread and the
+// slice worker both log through it, each calling the function on its own thread.
 void setHostLogFunction(HostLogFunction function);
 HostLogFunction hostLogFunction();
 

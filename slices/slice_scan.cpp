@@ -1,10 +1,12 @@
 #include "slices/slice_scan.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "plugin/logging.h"
 #include "slices/setup_parser.h"
 
 namespace fx {
@@ -43,6 +45,21 @@ CacheEntry readEntry(const PresetFile& file, int64_t modifiedTime, int64_t size,
   return entry;
 }
 
+// Reading and parsing a file allocate as much as the file demands, so the system may refuse
+// (std::bad_alloc); nothing else should throw, but whatever does must not end the worker thread and
+// with it the host. The file is kept as unreadable, like one that cannot be read at all, so it is
+// not tried again (and not logged again) until its time or size changes.
+CacheEntry readEntryOrSkip(const PresetFile& file, int64_t modifiedTime, int64_t size, size_t readLimit) {
+  try {
+    return readEntry(file, modifiedTime, size, readLimit);
+  } catch (const std::exception& error) {
+    logMessage("KORVA setup file '%s' skipped: %s", file.path.c_str(), error.what());
+  } catch (...) {
+    logMessage("KORVA setup file '%s' skipped: unknown error", file.path.c_str());
+  }
+  return CacheEntry{modifiedTime, size, nullptr, file.isCurrent, file.host};
+}
+
 // The preset of that host with that name, if it was read.
 const CacheEntry* findPreset(const SliceCache& cache, int host, const std::string& name) {
   for (const auto& [path, entry] : cache) {
@@ -65,7 +82,7 @@ ScanResult scanSetups(const std::string& documents, const SliceCache& oldCache, 
       result.cache.insert(*old);
       continue;
     }
-    result.cache[file.path] = readEntry(file, modifiedTime, size, readLimit);
+    result.cache[file.path] = readEntryOrSkip(file, modifiedTime, size, readLimit);
     result.changed = true;
   }
   // A file that disappeared, or was skipped this time, changes the list as well.

@@ -53,6 +53,8 @@ std::string presetNameOf(const std::string& path);
 // A file that cannot be read, or holds more than readLimit bytes by the time it is read, is cached
 // without a setup. Only tests pass a lower limit, to make a read fail the way it does for a file
 // that grew past the size limit after its status was taken.
+// A file whose reading or parsing throws is logged once and cached without a setup; an exception
+// outside any one file (the listing, the ordering) leaves the scan, and oldCache stays valid.
 ScanResult scanSetups(const std::string& documents, const SliceCache& oldCache,
                       size_t readLimit = static_cast<size_t>(kMaxSetupFileBytes));
 

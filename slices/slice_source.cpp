@@ -1,10 +1,12 @@
 #include "slices/slice_source.h"
 
 #include <cmath>
+#include <exception>
 #include <thread>
 
 #include "platform/folders.h"
 #include "platform/module_pin.h"
+#include "plugin/logging.h"
 
 namespace fx {
 
@@ -80,19 +82,44 @@ bool SliceSource::tryChoose(int32_t width, int32_t height, SetupPtr& choice) {
   return true;
 }
 
-void SliceSource::run() {
-  if (users_.load() > 0) scan();
+void SliceSource::run() noexcept {
+  scanIfSubscribed();
   for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      // A subscription that arrived while the last scan ran is served without waiting.
-      if (!scanRequested_) {
-        wake_.wait_for(lock, users_.load() > 0 ? options_.activePoll : options_.idlePoll);
-      }
-      scanRequested_ = false;
-    }
-    if (users_.load() > 0) scan();
+    waitForWork();
+    scanIfSubscribed();
   }
+}
+
+void SliceSource::waitForWork() noexcept {
+  try {
+    std::unique_lock lock(mutex_);
+    // A subscription that arrived while the last scan ran is served without waiting.
+    if (!scanRequested_) {
+      wake_.wait_for(lock, users_.load() > 0 ? options_.activePoll : options_.idlePoll);
+    }
+    scanRequested_ = false;
+  } catch (...) {
+    // A mutex or clock the system refuses: wait without them rather than spin.
+    std::this_thread::sleep_for(options_.activePoll);
+  }
+}
+
+void SliceSource::scanIfSubscribed() noexcept {
+  if (users_.load() <= 0) return;
+  // Faults inside one file are absorbed by the scan itself; what remains (the listing or the
+  // ordering failing, typically for memory) abandons this scan: the cache and the published list
+  // stay as they were and the next poll tries again. Logged once per run of failures.
+  try {
+    scan();
+    scanFailing_ = false;
+  } catch (const std::exception& error) {
+    if (!scanFailing_) logMessage("KORVA slice scan failed: %s", error.what());
+    scanFailing_ = true;
+  } catch (...) {
+    if (!scanFailing_) logMessage("KORVA slice scan failed: unknown error");
+    scanFailing_ = true;
+  }
+  scans_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void SliceSource::scan() {
@@ -106,7 +133,6 @@ void SliceSource::scan() {
     generation_.fetch_add(1, std::memory_order_acq_rel);
     // The previous list is released here, after the unlock.
   }
-  scans_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 SliceClient::SliceClient() : SliceClient(SliceSource::instance()) {}

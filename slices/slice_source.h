@@ -43,7 +43,7 @@ class SliceSource {
   int64_t generation() const { return generation_.load(std::memory_order_acquire); }
   int32_t users() const { return users_.load(); }
   bool started();
-  // Completed scans so far (lets a caller wait for the worker to have looked).
+  // Scans run so far, failed ones included (lets a caller wait for the worker to have looked).
   int64_t scanCount() const { return scans_.load(std::memory_order_acquire); }
   // Copy of the published list (takes the mutex; not for the render thread).
   std::vector<SetupPtr> published();
@@ -56,7 +56,11 @@ class SliceSource {
   void unsubscribe() noexcept;
   // Chooses under a try-lock; false when the mutex was busy.
   bool tryChoose(int32_t width, int32_t height, SetupPtr& choice);
-  void run();
+  // The worker thread's body. Nothing may leave it: an exception escaping a thread ends the process,
+  // and the process is the host's.
+  void run() noexcept;
+  void waitForWork() noexcept;
+  void scanIfSubscribed() noexcept;
   void scan();
   void startWorker() noexcept;
 
@@ -69,7 +73,8 @@ class SliceSource {
   std::atomic<int64_t> generation_{0};
   std::atomic<int32_t> users_{0};
   std::atomic<int64_t> scans_{0};
-  SliceCache cache_;  // worker thread only
+  SliceCache cache_;          // worker thread only
+  bool scanFailing_ = false;  // worker thread only
 };
 
 }  // namespace fx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "slices/slice_scan.h"
 #include "tests/slices/setup_fixtures.h"
 #include "tests/slices/slices_test_support.h"
+#include "tests/support/allocation_counter.h"
 
 namespace fx {
 namespace {
@@ -119,6 +121,56 @@ TEST_F(Scan, FilesAppearStayChangeAreTouchedAndDisappear) {
   EXPECT_TRUE(result.changed);
   EXPECT_TRUE(result.setups.empty());
   EXPECT_TRUE(result.cache.empty());
+}
+
+// Whichever single allocation of a scan fails (the system out of memory), the scan either throws
+// before it has a cache to hand back (the worker then keeps its old one and tries again) or hands
+// back every file, each either read completely or kept as unreadable under its time and size and
+// logged once by its path. An unreadable file is not read again until it changes; once it does,
+// a clean scan offers every setup: nothing is lost for good.
+TEST_F(Scan, OneAllocationFailingAnywhereInAScanLosesNothingForGood) {
+  const std::vector<std::string> paths = {write(kArenaCurrent, presetText(300), 300),
+                                          write(kArenaPresets + "a.xml", presetText(100), 100),
+                                          write(kAvenuePresets + "b.xml", presetText(200), 200)};
+  const std::vector<std::string> all = {"AdvancedOutput*", "b", "a"};
+  test::startCountingAllocations();
+  const ScanResult clean = scanSetups(docs_.path(), {});
+  const int allocations = test::stopCountingAllocations();
+  ASSERT_EQ(namesOf(clean.setups), all);
+
+  int skippedFiles = 0;
+  for (int nth = 1; nth <= allocations; ++nth) {
+    SCOPED_TRACE("allocation " + std::to_string(nth) + " of " + std::to_string(allocations));
+    test::HostLog log;
+    SliceCache cache;
+    test::failAllocation(nth);
+    try {
+      cache = scanSetups(docs_.path(), {}).cache;
+    } catch (const std::bad_alloc&) {
+      ASSERT_TRUE(test::HostLog::lines().empty());
+    }
+    ASSERT_FALSE(test::allocationFailurePending());
+    if (!cache.empty()) {
+      ASSERT_EQ(cache.size(), paths.size());
+      std::vector<std::string> expectedLog;
+      for (const auto& [path, entry] : cache) {
+        if (entry.setup) continue;
+        expectedLog.push_back("KORVA setup file '" + path + "' skipped: std::bad_alloc");
+        EXPECT_EQ(entry.size, static_cast<int64_t>(test::readAll(path).size()));
+      }
+      EXPECT_EQ(test::HostLog::lines(), expectedLog);
+      EXPECT_LE(expectedLog.size(), 1u);
+      skippedFiles += static_cast<int>(expectedLog.size());
+      const ScanResult again = scanSetups(docs_.path(), cache);  // nothing changed: nothing read
+      EXPECT_FALSE(again.changed);
+      EXPECT_EQ(again.setups.size(), 0u);
+    }
+    for (size_t i = 0; i < paths.size(); ++i) test::setModifiedTime(paths[i], 1000 * nth + static_cast<int64_t>(i));
+    EXPECT_EQ(namesOf(scanSetups(docs_.path(), cache).setups), (std::vector<std::string>{"b", "a", "AdvancedOutput*"}));
+  }
+  // Reading and parsing make most of a scan's allocations, so some faults were absorbed by
+  // skipping one file rather than failing the scan.
+  EXPECT_GT(skippedFiles, 0);
 }
 
 TEST_F(Scan, OrderIsNewestFirstThenTheConfigurationInUse) {

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "slices/slice_source.h"
 #include "tests/slices/setup_fixtures.h"
 #include "tests/slices/slices_test_support.h"
+#include "tests/support/allocation_counter.h"
 
 namespace fx {
 namespace {
@@ -193,6 +195,72 @@ TEST(SliceSourceWorker, ManyClientsOnManyThreadsReadWhileFilesChange) {
   for (std::thread& t : renderers) t.join();
   EXPECT_GT(seen.load(), 0);
   EXPECT_EQ(source.users(), 0);
+}
+
+std::vector<std::string> publishedNames(SliceSource& source) {
+  std::vector<std::string> names;
+  for (const SetupPtr& setup : source.published()) names.push_back(setup->name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// One allocation on the worker thread fails, as it does when the system runs out of memory. The
+// fault is armed by the seam every scan starts with (asking for the Documents folder), on the
+// worker's own thread, so that it hits that scan and nothing else. An exception escaping the
+// worker would end the process: the host's.
+struct WorkerFault {
+  const char* where;
+  int nth;
+  size_t minBytes;
+  const char* logLine;        // the one line logged, "%s" standing for the skipped file's path
+  bool skipsTheLargeFile;     // the file is skipped until it changes; else the scan is retried
+};
+
+TEST(SliceSourceWorker, AnAllocationFailingOnTheWorkerNeitherEndsItNorLosesASetupForGood) {
+  const std::vector<WorkerFault> faults = {
+      // The only allocations of a megabyte or more grow the text of the large file while it is read.
+      {"reading a file", 1, 1 << 20, "KORVA setup file '%s' skipped: std::bad_alloc", true},
+      // The first allocations after the Documents folder list the host's folders.
+      {"listing the folders", 3, 0, "KORVA slice scan failed: std::bad_alloc", false},
+  };
+  for (const WorkerFault& fault : faults) {
+    SCOPED_TRACE(fault.where);
+    test::HostLog log;
+    test::TempFolder docs;
+    const std::string small = docs.write(kPresets + "small.xml", presetText(100));
+    test::setModifiedTime(small, 1000);
+    std::string slices;
+    for (int i = 0; slices.size() < (3u << 20); ++i) slices += slice("s" + std::to_string(i), square(i % 1000 * 4, i / 1000 * 4, 3));
+    const std::string large = docs.write(kPresets + "large.xml", file(screen("S", slices)));
+    test::setModifiedTime(large, 2000);
+
+    auto armed = std::make_shared<std::atomic<bool>>(true);
+    SliceSource::Options options;
+    options.documentsFolder = [documents = docs.path(), armed, fault] {
+      if (armed->exchange(false)) test::failAllocation(fault.nth, fault.minBytes);
+      return documents;
+    };
+    options.activePoll = 20ms;
+    options.idlePoll = 50ms;
+    SliceSource& source = *new SliceSource(options);  // never destroyed: its worker runs on
+    SliceClient client(source);
+
+    const std::vector<std::string> both = {"large", "small"};
+    if (fault.skipsTheLargeFile) {
+      ASSERT_TRUE(test::eventually([&] { return !source.published().empty(); }));
+      EXPECT_EQ(publishedNames(source), std::vector<std::string>{"small"});
+      // Cached as unreadable: later scans neither read it again nor log it again.
+      waitForFreshScans(source);
+      EXPECT_EQ(publishedNames(source), std::vector<std::string>{"small"});
+      test::setModifiedTime(large, 2001);
+    }
+    EXPECT_TRUE(test::eventually([&] { return publishedNames(source) == both; }, 30s));
+    waitForFreshScans(source);  // the worker goes on
+    EXPECT_EQ(publishedNames(source), both);
+    char expected[512];
+    std::snprintf(expected, sizeof expected, fault.logLine, large.c_str());
+    EXPECT_EQ(test::HostLog::lines(), std::vector<std::string>{expected});
+  }
 }
 
 // The refusal is made with an address-space limit (setrlimit), which Windows does not have.

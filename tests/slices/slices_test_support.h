@@ -5,9 +5,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "plugin/logging.h"
 
 #include "tests/support/paths.h"
 
@@ -85,6 +89,41 @@ inline std::string corpusFile(const std::string& name) {
       GTEST_SKIP() << "no Advanced Output corpus at " << ::fx::test::corpusDir();       \
     }                                                                                   \
   } while (0)
+
+// Collects the lines the program logs to the host, from whichever thread logs them, while it lives.
+class HostLog {
+ public:
+  HostLog() {
+    clear();
+    setHostLogFunction(&HostLog::receive);
+  }
+  ~HostLog() { setHostLogFunction(nullptr); }
+  HostLog(const HostLog&) = delete;
+  HostLog& operator=(const HostLog&) = delete;
+
+  static std::vector<std::string> lines() {
+    std::lock_guard lock(mutex());
+    return store();
+  }
+  static void clear() {
+    std::lock_guard lock(mutex());
+    store().clear();
+  }
+
+ private:
+  static void receive(const char* line) {
+    std::lock_guard lock(mutex());
+    store().emplace_back(line);
+  }
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::vector<std::string>& store() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+};
 
 // Waits for a condition a background thread will make true; the deadline only guards against a
 // hang, it measures nothing.

@@ -9,6 +9,7 @@ namespace {
 thread_local bool gCounting = false;
 thread_local int gAllocations = 0;
 thread_local int gFailCountdown = 0;
+thread_local std::size_t gFailMinBytes = 0;
 thread_local bool gFailed = false;
 std::atomic<std::size_t> gFailAtLeast{0};
 std::atomic<bool> gFailedLarge{false};
@@ -24,7 +25,7 @@ bool largeAllocationFails(std::size_t size) {
 
 void* allocate(std::size_t size) {
   if (gCounting) ++gAllocations;
-  if (gFailCountdown > 0 && --gFailCountdown == 0) {
+  if (gFailCountdown > 0 && size >= gFailMinBytes && --gFailCountdown == 0) {
     gFailed = true;
     throw std::bad_alloc();
   }
@@ -54,10 +55,13 @@ int stopCountingAllocations() {
   return gAllocations;
 }
 
-void failAllocation(int n) {
-  gFailCountdown = n;
+void failAllocation(int n, std::size_t minBytes) {
+  gFailCountdown = n > 0 ? n : 0;
+  gFailMinBytes = minBytes;
   gFailed = false;
 }
+
+bool allocationFailurePending() { return gFailCountdown > 0; }
 
 bool failedAllocation() {
   gFailCountdown = 0;
