@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/egl_context.h"
+#include "host/gl_state_check.h"
 #include "host/plugin_instance.h"
 #include "host/plugin_library.h"
 #include "host/textures.h"
@@ -16,12 +17,6 @@
 namespace {
 
 using namespace fx::host;
-
-GLint integer(GLenum name) {
-  GLint value = -1;
-  glGetIntegerv(name, &value);
-  return value;
-}
 
 class Instances : public ::testing::Test {
  protected:
@@ -51,25 +46,8 @@ TEST_F(Instances, AFrameLeavesTheHostsFramebufferViewportAndDefaultState) {
   ASSERT_TRUE(instance->processFrame({&input}, target));
   ASSERT_TRUE(instance->processFrame({&input}, target));
 
-  EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(target.fbo()));
-  GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  EXPECT_EQ(viewport[2], 96);
-  EXPECT_EQ(viewport[3], 54);
-  EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
-  EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
-  EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
-  EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
-  for (GLenum unit = 0; unit < 8; ++unit) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), 0) << "unit " << unit;
-  }
-  glActiveTexture(GL_TEXTURE0);
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ONE);
-  EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
-  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(handedBackStateDifferences(target.fbo(), {0, 0, 96, 54}), std::vector<std::string>{});
+  EXPECT_EQ(takeGlErrors(), std::vector<std::string>{});
 }
 
 TEST_F(Instances, FramesFailWithoutARecordOrWithAnEmptyViewport) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/egl_context.h"
+#include "host/gl_state_check.h"
 #include "host/textures.h"
 #include "tests/plugin/probe_plugin.h"
 
@@ -19,39 +20,10 @@ using fx::ffgl::ProcessOpenGLStruct;
 using fx::test::LogLines;
 using fx::test::ProbePlugin;
 
-GLint integer(GLenum name) {
-  GLint value = -1;
-  glGetIntegerv(name, &value);
-  return value;
-}
-
 // The state a host expects back: its framebuffer and viewport, and defaults everywhere else the
 // plugin may have touched.
 void expectHostState(GLuint framebuffer, GLint x, GLint y, GLint width, GLint height) {
-  EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffer));
-  GLint viewport[4] = {-1, -1, -1, -1};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  EXPECT_EQ(viewport[0], x);
-  EXPECT_EQ(viewport[1], y);
-  EXPECT_EQ(viewport[2], width);
-  EXPECT_EQ(viewport[3], height);
-  EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
-  EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
-  EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
-  EXPECT_EQ(integer(GL_PIXEL_PACK_BUFFER_BINDING), 0);
-  EXPECT_EQ(integer(GL_PIXEL_UNPACK_BUFFER_BINDING), 0);
-  for (GLenum unit = 0; unit < 8; ++unit) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), 0) << "unit " << unit;
-  }
-  glActiveTexture(GL_TEXTURE0);
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ONE);
-  EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
-  EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), GL_ONE);
-  EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ZERO);
-  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
-  EXPECT_EQ(integer(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD);
+  EXPECT_EQ(fx::host::handedBackStateDifferences(framebuffer, {x, y, width, height}), std::vector<std::string>{});
 }
 
 // Leaves as much state behind as a careless renderer could.
