@@ -4,96 +4,17 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <map>
 #include <string>
 
+#include "fuzz/hostile_inputs.h"
 #include "slices/setup_parser.h"
 #include "slices/xml_reader.h"
 
 namespace {
 
 constexpr size_t kMiB = 1024 * 1024;
-
-std::string head() { return "<XmlState><ScreenSetup><screens><Screen name=\"S\"><layers>"; }
-std::string tail() { return "</layers></Screen></screens></ScreenSetup></XmlState>"; }
-
-std::string slice(int i) {
-  const int x = (i % 1000) * 10;
-  const int y = (i / 1000) * 10;
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer,
-                "<Slice><Params name=\"Common\"><Param name=\"Name\" value=\"s%d\"/></Params><InputRect>"
-                "<v x=\"%d\" y=\"%d\"/><v x=\"%d\" y=\"%d\"/><v x=\"%d\" y=\"%d\"/><v x=\"%d\" y=\"%d\"/>"
-                "</InputRect></Slice>\n",
-                i, x, y, x + 8, y, x + 8, y + 8, x, y + 8);
-  return buffer;
-}
-
-std::string circlePoints(int count, double radius, double cx, double cy) {
-  std::string out;
-  out.reserve(static_cast<size_t>(count) * 48);
-  char buffer[96];
-  for (int i = 0; i < count; ++i) {
-    const double a = 2.0 * M_PI * i / count;
-    std::snprintf(buffer, sizeof buffer, "<v x=\"%.6f\" y=\"%.6f\"/>", cx + radius * std::cos(a),
-                  cy + radius * std::sin(a));
-    out += buffer;
-  }
-  return out;
-}
-
-const std::map<std::string, std::function<std::string()>> kCases = {
-    {"nested-4097", [] {
-       std::string deep;
-       for (int i = 0; i < 4097; ++i) deep += "<d>";
-       return head() + slice(0) + deep + slice(1) + tail();
-     }},
-    {"nested-million", [] {
-       std::string text = "<ScreenSetup>";
-       for (int i = 0; i < 1000000; ++i) text += "<a>";
-       return text;
-     }},
-    {"file-64MiB-of-slices", [] {
-       std::string text = head();
-       for (int i = 0; text.size() < 64 * kMiB - 4096; ++i) text += slice(i);
-       return text + tail();
-     }},
-    {"tokens-33-million", [] {
-       std::string text = "<ScreenSetup>";
-       while (text.size() < 64 * kMiB) text += "<a/>";
-       return text;
-     }},
-    {"tokens-beyond-budget", [] {
-       std::string text = "<ScreenSetup>";
-       while (text.size() < 104 * kMiB) text += "<a/>x";  // 3 tokens per 5 bytes: over 60 million
-       return text;
-     }},
-    {"slice-million-points", [] {
-       return head() + "<Polygon><InputRect><v x=\"0\" y=\"0\"/><v x=\"9\" y=\"0\"/><v x=\"9\" y=\"9\"/></InputRect>"
-                       "<InputContour closed=\"1\"><points>" +
-              circlePoints(1000000, 5000.0, 5000.0, 5000.0) + "</points></InputContour></Polygon>" + tail();
-     }},
-    {"mask-million-points", [] {
-       return head() + "<Slice><InputRect><v x=\"0\" y=\"0\"/><v x=\"10000\" y=\"0\"/><v x=\"10000\" y=\"10000\"/>"
-                       "<v x=\"0\" y=\"10000\"/></InputRect><SliceMask><Params name=\"P\"><Param name=\"Invert\" "
-                       "value=\"0\"/></Params><Contour>" +
-              circlePoints(1000000, 4000.0, 5000.0, 5000.0) + "</Contour></SliceMask></Slice>" + tail();
-     }},
-    {"attribute-64MiB-of-entities", [] {
-       std::string text = "<ScreenSetup><a v=\"";
-       while (text.size() < 64 * kMiB) text += "&amp;&#x1F600;&bogus;&";
-       return text + "\"/>";
-     }},
-    {"unclosed-comment-64MiB", [] {
-       std::string text = "<ScreenSetup><!--";
-       text.append(64 * kMiB, '-');
-       return text;
-     }},
-};
 
 long peakMiB() {
   rusage usage {};
@@ -105,15 +26,15 @@ long peakMiB() {
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::strcmp(argv[1], "list") == 0) {
-    for (const auto& [name, make] : kCases) std::printf("%s\n", name.c_str());
+    for (const fx::hostile::HostileCase& c : fx::hostile::hostileCases()) std::printf("%s\n", c.name);
     return argc == 2 ? 0 : 2;
   }
-  const auto found = kCases.find(argv[1]);
-  if (found == kCases.end()) {
+  const fx::hostile::HostileCase* found = fx::hostile::findHostileCase(argv[1]);
+  if (found == nullptr) {
     std::fprintf(stderr, "unknown case %s\n", argv[1]);
     return 2;
   }
-  const std::string text = found->second();
+  const std::string text = found->make(1.0);
   const auto start = std::chrono::steady_clock::now();
   size_t tokens = 0;
   fx::XmlReader reader(text);
