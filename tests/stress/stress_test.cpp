@@ -1,0 +1,58 @@
+// The short form of the stress run: sixteen instances of the real library on one GL context,
+// driven interleaved with random host calls while another thread rewrites the host's Advanced
+// Output folders. build/tools/stress/rimflare-stress runs the long form and reports its figures.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "host/egl_context.h"
+#include "host/plugin_library.h"
+#include "tests/support/paths.h"
+#include "tools/stress/host_folders.h"
+#include "tools/stress/stress_run.h"
+
+namespace fx::stress {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVA_ASAN 1
+#endif
+#endif
+
+TEST(Stress, SixteenInstancesKeepTheHostsContractWhileTheFoldersChange) {
+  // Before the library loads: the plugin's worker reads HOME from its first scan on.
+  TemporaryHome home;
+  ASSERT_TRUE(host::sharedContext().valid()) << host::sharedContext().error();
+  ASSERT_TRUE(host::sharedContext().makeCurrent());
+  std::string error;
+  const std::unique_ptr<host::PluginLibrary> library = host::PluginLibrary::load(test::pluginPath(), &error);
+  ASSERT_NE(library, nullptr) << error;
+
+  StressOptions options;
+  options.documents = home.documents();
+  options.corpus = test::corpusDir();
+  options.instances = 16;
+  options.framesPerInstance = 16;
+  options.seed = 12;
+  const StressReport report = runStress(*library, options);
+
+  EXPECT_EQ(report.frames, 16 * 16);
+  std::string failures;
+  for (const std::string& text : report.failureTexts) failures += "\n  " + text;
+  EXPECT_EQ(report.failures, 0) << failures;
+  EXPECT_GT(report.folderOperations, 0);
+#if !defined(KORVA_ASAN)
+  // Memory that grows with the frames would show in the second half; the first half may leave the
+  // driver's and the allocator's caches at their high-water mark. (AddressSanitizer keeps freed
+  // memory in quarantine, and checks leaks itself.)
+  EXPECT_LT(report.residentEndMiB, report.residentMiddleMiB + 32.0)
+      << "start " << report.residentStartMiB << " MiB, middle " << report.residentMiddleMiB << " MiB";
+#endif
+}
+
+}  // namespace
+}  // namespace fx::stress
