@@ -3,35 +3,28 @@
 // frames): the plugin keeps drawing through the worker's reading and draws borders afterwards.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "host/egl_context.h"
-#include "host/plugin_library.h"
 #include "tests/support/paths.h"
-#include "tools/stress/host_folders.h"
+#include "tools/stress/stress_host.h"
 #include "tools/stress/hostile_run.h"
 
 namespace fx::stress {
 namespace {
 
 TEST(HostileFiles, EachAloneInThePresetsFolderIsReadWithoutHarmAndBordersAreStillDrawn) {
-  TemporaryHome home;  // before the library loads
-  ASSERT_TRUE(host::sharedContext().valid()) << host::sharedContext().error();
-  ASSERT_TRUE(host::sharedContext().makeCurrent());
-  std::string error;
-  const std::unique_ptr<host::PluginLibrary> library = host::PluginLibrary::load(test::pluginPath(), &error);
-  ASSERT_NE(library, nullptr) << error;
+  StressHost host(test::pluginPath());
+  ASSERT_TRUE(host.ready()) << host.error();
 
   HostileOptions options;
-  options.documents = home.documents();
+  options.documents = host.documents();
   options.corpus = test::corpusDir();
   options.width = 192;
   options.height = 108;
   options.scale = 0.01;
   options.deadlineSeconds = 60.0;
-  const std::vector<HostileResult> results = runHostileFiles(*library, options);
+  const std::vector<HostileResult> results = runHostileFiles(host.library(), options);
 
   ASSERT_EQ(results.size(), hostileFileCases().size());
   for (const HostileResult& r : results) {

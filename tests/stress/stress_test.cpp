@@ -3,13 +3,10 @@
 // Output folders. build/tools/stress/rimflare-stress runs the long form and reports its figures.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "host/egl_context.h"
-#include "host/plugin_library.h"
 #include "tests/support/paths.h"
-#include "tools/stress/host_folders.h"
+#include "tools/stress/stress_host.h"
 #include "tools/stress/stress_run.h"
 
 namespace fx::stress {
@@ -24,21 +21,16 @@ namespace {
 #endif
 
 TEST(Stress, SixteenInstancesKeepTheHostsContractWhileTheFoldersChange) {
-  // Before the library loads: the plugin's worker reads HOME from its first scan on.
-  TemporaryHome home;
-  ASSERT_TRUE(host::sharedContext().valid()) << host::sharedContext().error();
-  ASSERT_TRUE(host::sharedContext().makeCurrent());
-  std::string error;
-  const std::unique_ptr<host::PluginLibrary> library = host::PluginLibrary::load(test::pluginPath(), &error);
-  ASSERT_NE(library, nullptr) << error;
+  StressHost host(test::pluginPath());
+  ASSERT_TRUE(host.ready()) << host.error();
 
   StressOptions options;
-  options.documents = home.documents();
+  options.documents = host.documents();
   options.corpus = test::corpusDir();
   options.instances = 16;
   options.framesPerInstance = 16;
   options.seed = 12;
-  const StressReport report = runStress(*library, options);
+  const StressReport report = runStress(host.library(), options);
 
   EXPECT_EQ(report.frames, 16 * 16);
   std::string failures;

@@ -20,13 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/egl_context.h"
 #include "host/log_capture.h"
 #include "host/plugin_library.h"
 #include "tools/stress/draw_time.h"
-#include "tools/stress/host_folders.h"
 #include "tools/stress/hostile_run.h"
 #include "tools/stress/process_memory.h"
+#include "tools/stress/stress_host.h"
 #include "tools/stress/stress_run.h"
 
 namespace {
@@ -209,25 +208,17 @@ int main(int argc, char** argv) {
   // Several hostile files: each in a process of its own, started from here.
   if (options.hostile && options.cases.size() != 1) return runHostile(nullptr, options, "");
 
-  // Before anything loads the plugin: its worker reads HOME from its first scan on.
-  fx::stress::TemporaryHome home;
-  fx::host::EglContext& context = fx::host::sharedContext();
-  if (!context.valid() || !context.makeCurrent()) {
-    std::fprintf(stderr, "no GL context: %s\n", context.error().c_str());
-    return 2;
-  }
-  std::string error;
-  std::unique_ptr<fx::host::PluginLibrary> library = fx::host::PluginLibrary::load(options.plugin, &error);
-  if (!library) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  fx::stress::StressHost host(options.plugin);
+  if (!host.ready()) {
+    std::fprintf(stderr, "%s\n", host.error().c_str());
     return 2;
   }
   fx::host::LogCapture::setEcho(options.quiet ? nullptr : stderr);
-  const int result =
-      options.hostile ? runHostile(library.get(), options, home.documents()) : runStress(*library, options, home.documents());
+  const int result = options.hostile ? runHostile(&host.library(), options, host.documents())
+                                     : runStress(host.library(), options, host.documents());
   // The slice worker may still be reading a hostile file: the process ends without unwinding, so
   // that nothing it uses is destroyed under it.
   std::fflush(stdout);
-  home.remove();
+  host.home().remove();
   std::_Exit(result);
 }
