@@ -41,8 +41,9 @@ TEST(Stress, SixteenInstancesKeepTheHostsContractWhileTheFoldersChange) {
   // Memory that grows with the frames would show in the second half; the first half may leave the
   // driver's and the allocator's caches at their high-water mark. (AddressSanitizer keeps freed
   // memory in quarantine, and checks leaks itself.)
-  EXPECT_LT(report.residentEndMiB, report.residentMiddleMiB + 32.0)
-      << "start " << report.residentStartMiB << " MiB, middle " << report.residentMiddleMiB << " MiB";
+  EXPECT_TRUE(residentMemorySettled(report))
+      << "start " << report.residentStartMiB << " MiB, middle " << report.residentMiddleMiB << " MiB, end "
+      << report.residentEndMiB << " MiB";
 #endif
 }
 

@@ -30,6 +30,14 @@
 
 namespace {
 
+// AddressSanitizer keeps freed memory in quarantine, so resident memory is no measure of leaks
+// there; its leak check at exit is.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 struct Options {
   std::string plugin = KORVA_DEFAULT_PLUGIN_PATH;
   std::string corpus = KORVA_CORPUS_DIR;
@@ -37,6 +45,7 @@ struct Options {
   bool shortForm = false;
   int instances = 16;
   long long frames = 10000;
+  double minutes = 0.0;
   unsigned long long seed = 1;
   bool noChurn = false;
   std::vector<std::string> cases;
@@ -63,6 +72,7 @@ int runStress(const fx::host::PluginLibrary& library, const Options& options, co
   stress.framesPerInstance = options.frames;
   stress.seed = options.seed;
   stress.churnFolders = !options.noChurn;
+  stress.maxSeconds = options.minutes * 60.0;
   const long long total = static_cast<long long>(options.instances) * options.frames;
   if (!options.quiet) {
     stress.progress = [total](int64_t frames) {
@@ -73,8 +83,9 @@ int runStress(const fx::host::PluginLibrary& library, const Options& options, co
   const double loadBefore = loadAverage();
   const fx::stress::StressReport r = fx::stress::runStress(library, stress);
   if (!options.quiet) std::fprintf(stderr, "\n");
-  std::printf("stress: %d instances x %lld frames, seed %llu, load average %.1f before and %.1f after\n",
-              options.instances, options.frames, options.seed, loadBefore, loadAverage());
+  std::printf("stress: %d instances x %lld frames%s, seed %llu, load average %.1f before and %.1f after\n",
+              options.instances, options.frames, options.minutes > 0.0 ? " or the time limit" : "", options.seed,
+              loadBefore, loadAverage());
   std::printf("  frames run          %lld in %.0f s (%.1f frames/s)\n", static_cast<long long>(r.frames), r.seconds,
               r.seconds > 0 ? static_cast<double>(r.frames) / r.seconds : 0.0);
   std::printf("  slowest frame       %.1f ms (%s); own work at most %.1f ms\n", r.slowestFrameMs, r.slowestFrame.c_str(),
@@ -82,12 +93,15 @@ int runStress(const fx::host::PluginLibrary& library, const Options& options, co
   std::printf("  memory              resident %.0f MiB before, %.0f MiB after half the frames, %.0f MiB after all; "
               "peak %.0f MiB\n",
               r.residentStartMiB, r.residentMiddleMiB, r.residentEndMiB, r.peakResidentMiB);
+  const bool settled = fx::stress::residentMemorySettled(r);
+  std::printf("  memory settled      %s\n", settled ? "yes (after all the frames as after half of them)"
+                                                    : "NO: resident memory grew in the second half of the frames");
   std::printf("  host calls          %lld instances created, %lld resizes, %lld folder rewrites\n",
               static_cast<long long>(r.instancesCreated), static_cast<long long>(r.resizes),
               static_cast<long long>(r.folderOperations));
   std::printf("  failed checks       %lld\n", static_cast<long long>(r.failures));
   for (const std::string& text : r.failureTexts) std::printf("    %s\n", text.c_str());
-  return r.failures == 0 ? 0 : 1;
+  return r.failures == 0 && (settled || kAddressSanitizer) ? 0 : 1;
 }
 
 void printHostileHeader(const fx::stress::HostileOptions& hostile, double loadBefore) {
@@ -182,6 +196,9 @@ int main(int argc, char** argv) {
   app.add_flag("--short", options.shortForm, "the short form the tests run (fewer frames, smaller files)");
   app.add_option("--instances", options.instances, "stress: plugin instances")->capture_default_str();
   app.add_option("--frames", options.frames, "stress: frames per instance")->capture_default_str();
+  app.add_option("--minutes", options.minutes,
+                 "stress: time limit for the frames, half of it for each half of the run (0: none)")
+      ->capture_default_str();
   app.add_option("--seed", options.seed, "stress: random seed")->capture_default_str();
   app.add_flag("--no-churn", options.noChurn, "stress: leave the host's folders alone");
   app.add_option("--case", options.cases, "hostile: only this file (repeatable); names: " + [] {

@@ -104,9 +104,9 @@ class StressRunner {
     // grows with the frames shows as growth in the second half; what the first half left is the
     // high-water mark of caches (the driver's, the allocator's), paid once.
     const auto start = Clock::now();
-    runHalf(0, options_.framesPerInstance / 2);
+    runHalf(0, options_.framesPerInstance / 2, start + halfOfTheTimeLimit());
     report_.residentMiddleMiB = settledResidentMiB();
-    runHalf(options_.framesPerInstance / 2, options_.framesPerInstance);
+    runHalf(options_.framesPerInstance / 2, options_.framesPerInstance, Clock::now() + halfOfTheTimeLimit());
     report_.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     report_.residentEndMiB = settledResidentMiB();
     report_.peakResidentMiB = peakResidentMiB();
@@ -115,13 +115,18 @@ class StressRunner {
   }
 
  private:
-  void runHalf(int64_t firstRound, int64_t endRound) {
+  Clock::duration halfOfTheTimeLimit() const {
+    if (options_.maxSeconds <= 0.0) return Clock::duration::max() / 4;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.maxSeconds / 2.0));
+  }
+
+  void runHalf(int64_t firstRound, int64_t endRound, Clock::time_point deadline) {
     slots_.resize(static_cast<size_t>(std::max(options_.instances, 0)));
     for (size_t i = 0; i < slots_.size(); ++i) replaceInstance(i, randomViewport(random_));
     if (options_.churnFolders) churn_.start();
     std::vector<size_t> order(slots_.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    for (int64_t round = firstRound; round < endRound; ++round) {
+    for (int64_t round = firstRound; round < endRound && Clock::now() < deadline; ++round) {
       std::shuffle(order.begin(), order.end(), random_);
       for (size_t i : order) frame(i);
       if (options_.progress && (round + 1) % 25 == 0) options_.progress(report_.frames);

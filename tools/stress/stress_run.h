@@ -17,6 +17,9 @@ struct StressOptions {
   uint64_t seed = 1;
   double parameterWriteProbability = 0.2;  // per parameter and frame
   bool churnFolders = true;
+  // A time limit for the frames (0: none): each half of the run stops at its half of it, so that a
+  // long run cut short still ends with its memory measured in the settled state.
+  double maxSeconds = 0.0;
   // Called now and then with the frames run so far (for a progress line); may be empty.
   std::function<void(int64_t frames)> progress;
 };
@@ -39,6 +42,16 @@ struct StressReport {
   int64_t resizes = 0;
   int64_t folderOperations = 0;
 };
+
+// Resident memory after all the frames may exceed what the first half left by this much before it
+// counts as growth: the allocator's and the driver's caches settle at about a few MiB either way.
+inline constexpr double kResidentGrowthAllowedMiB = 32.0;
+
+// True when the second half of the frames left resident memory near where the first half did
+// (memory that grows with the frames shows there; the first half pays the caches' high-water mark).
+inline bool residentMemorySettled(const StressReport& report) {
+  return report.residentEndMiB < report.residentMiddleMiB + kResidentGrowthAllowedMiB;
+}
 
 // Many plugin instances of one library on the current GL context, driven interleaved in random
 // order, each frame preceded by random host calls (parameters, tempo, sizes from 1 x 1 up, input
