@@ -35,6 +35,11 @@ double peakResidentMiB() {
   return static_cast<double>(kib) / 1024.0;
 }
 
+double allocatedMiB() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 void releaseFreeMemory() { ::malloc_trim(0); }
 
 }  // namespace fx::stress

@@ -93,6 +93,8 @@ int runStress(const fx::host::PluginLibrary& library, const Options& options, co
   std::printf("  memory              resident %.0f MiB before, %.0f MiB after half the frames, %.0f MiB after all; "
               "peak %.0f MiB\n",
               r.residentStartMiB, r.residentMiddleMiB, r.residentEndMiB, r.peakResidentMiB);
+  std::printf("  allocated           %.0f MiB before, %.0f MiB after half the frames, %.0f MiB after all (malloc)\n",
+              r.allocatedStartMiB, r.allocatedMiddleMiB, r.allocatedEndMiB);
   const bool settled = fx::stress::residentMemorySettled(r);
   std::printf("  memory settled      %s\n", settled ? "yes (after all the frames as after half of them)"
                                                     : "NO: resident memory grew in the second half of the frames");

@@ -99,16 +99,16 @@ class StressRunner {
     makeInputs();
     churn_.settle();
     warmUp();
-    report_.residentStartMiB = settledResidentMiB();
+    settle(report_.residentStartMiB, report_.allocatedStartMiB);
     // Two halves, each with new instances and ending in the state the run started in: memory that
     // grows with the frames shows as growth in the second half; what the first half left is the
     // high-water mark of caches (the driver's, the allocator's), paid once.
     const auto start = Clock::now();
     runHalf(0, options_.framesPerInstance / 2, start + halfOfTheTimeLimit());
-    report_.residentMiddleMiB = settledResidentMiB();
+    settle(report_.residentMiddleMiB, report_.allocatedMiddleMiB);
     runHalf(options_.framesPerInstance / 2, options_.framesPerInstance, Clock::now() + halfOfTheTimeLimit());
     report_.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    report_.residentEndMiB = settledResidentMiB();
+    settle(report_.residentEndMiB, report_.allocatedEndMiB);
     report_.peakResidentMiB = peakResidentMiB();
     report_.folderOperations = churn_.operations();
     return report_;
@@ -181,8 +181,9 @@ class StressRunner {
     glFinish();
   }
 
-  // One instance alive long enough for the worker to read the settled folders, then none.
-  double settledResidentMiB() {
+  // One instance alive long enough for the worker to read the settled folders, then none; the
+  // memory measured in that state.
+  void settle(double& resident, double& allocated) {
     {
       host::RenderTarget target(64, 36);
       std::unique_ptr<host::PluginInstance> instance = host::PluginInstance::create(library_, 64, 36, nullptr);
@@ -195,7 +196,8 @@ class StressRunner {
     }
     glFinish();
     releaseFreeMemory();
-    return residentMiB();
+    resident = residentMiB();
+    allocated = allocatedMiB();
   }
 
   // A new instance in the slot (the old one de-instantiated first, as a host swaps an effect),

@@ -37,6 +37,9 @@ struct StressReport {
   double residentStartMiB = 0.0;
   double residentMiddleMiB = 0.0;
   double residentEndMiB = 0.0;
+  double allocatedStartMiB = 0.0;  // of those, what the C allocator had handed out (allocatedMiB)
+  double allocatedMiddleMiB = 0.0;
+  double allocatedEndMiB = 0.0;
   double peakResidentMiB = 0.0;
   int64_t instancesCreated = 0;
   int64_t resizes = 0;
