@@ -22,6 +22,14 @@ constexpr size_t kMaxDepth = 4096;
 constexpr double kMaxCoordinate = 1'000'000.0;
 constexpr double kMaxCompositionSize = 100'000.0;
 constexpr double kMinArea = 4.0;
+// Cutting a slice by its masks is one clipping operation on the slice's outline and the masks'
+// contours together, whose time grows at least with the square of their points, and much faster
+// on spiky outlines (a star of 10,000 points takes seconds, one of a million would hold the slice
+// worker for hours and gigabytes). Real masks have tens of points. A masked slice with more points
+// than this is left out, and so is every masked slice once a file's masking work (the sum of the
+// squared point counts) would pass sixteen such slices: a file is read in a few seconds at most.
+constexpr size_t kMaxMaskedSlicePoints = 4096;
+constexpr double kMaxMaskingWork = 16.0 * kMaxMaskedSlicePoints * kMaxMaskedSlicePoints;
 
 struct RawMask {
   bool invert = true;
@@ -347,11 +355,21 @@ void measure(SetupSlice& slice) {
                   static_cast<float>((slice.boundsMin.y + slice.boundsMax.y) * 0.5)};
 }
 
+size_t pointsToCut(const Outline& outline, const std::vector<RawMask>& masks) {
+  size_t points = outline.size();
+  for (const RawMask& mask : masks) {
+    for (const Outline& contour : mask.contours) points += contour.size();
+  }
+  return points;
+}
+
 void chooseSlices(const std::vector<RawSlice>& finished, Setup& setup) {
   const bool active = std::any_of(finished.begin(), finished.end(),
                                   [](const RawSlice& s) { return s.enabled && s.screenEnabled; });
   // A set rather than a linear search: a hostile file of 100,000 slices must not take seconds.
   std::unordered_set<uint64_t> keys;
+  double maskingWork = 0.0;
+  int tooDetailed = 0;
   for (const RawSlice& raw : finished) {
     if (!raw.enabled || (active && !raw.screenEnabled)) continue;
     Outline outline = raw.isPolygon && raw.inputContour.size() >= 3 ? raw.inputContour : raw.inputRect;
@@ -363,6 +381,12 @@ void chooseSlices(const std::vector<RawSlice>& finished, Setup& setup) {
     if (raw.masks.empty()) {
       slice.polygons.push_back(std::move(outline));
     } else {
+      const double points = static_cast<double>(pointsToCut(outline, raw.masks));
+      if (points > kMaxMaskedSlicePoints || maskingWork + points * points > kMaxMaskingWork) {
+        ++tooDetailed;
+        continue;
+      }
+      maskingWork += points * points;
       slice.polygons = applyMasks(outline, raw.masks);
       slice.masked = true;
       if (slice.polygons.empty()) continue;
@@ -377,6 +401,10 @@ void chooseSlices(const std::vector<RawSlice>& finished, Setup& setup) {
     slice.screen = raw.screen;
     slice.isPolygon = raw.isPolygon;
     setup.slices.push_back(std::move(slice));
+  }
+  if (tooDetailed > 0) {
+    logMessage("KORVA setup '%s': %d masked slices left out, their outlines and masks too detailed to cut",
+               setup.name.c_str(), tooDetailed);
   }
 }
 

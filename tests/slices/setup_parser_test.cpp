@@ -9,6 +9,7 @@
 #include "slices/text_utils.h"
 #include "slices/xml_reader.h"
 #include "tests/slices/setup_fixtures.h"
+#include "tests/slices/slices_test_support.h"
 
 namespace fx {
 namespace {
@@ -225,6 +226,64 @@ TEST(ParseSetup, MaskClippingKeepsThreeDecimals) {
   const auto setup = parseSetup(file(screen("S", slice("m", square(0, 0, 100), sliceMask({mask}, nullptr)))), "p");
   ASSERT_EQ(setup->slices.size(), 1u);
   EXPECT_NEAR(setup->slices[0].boundsMax.x, 33.333, 1e-4);
+}
+
+// n points around (cx, cy) at the radius, or every other one at 0.9 of it (a star, whose points
+// cleaning cannot remove). A circle is smooth, so that cutting with it is quick at any size.
+Points ring(int n, double cx, double cy, double radius, bool star = false) {
+  Points out;
+  for (int i = 0; i < n; ++i) {
+    const double a = 6.283185307179586 * i / n;
+    const double r = star && i % 2 == 1 ? radius * 0.9 : radius;
+    out.push_back({std::to_string(cx + r * std::cos(a)), std::to_string(cy + r * std::sin(a))});
+  }
+  return out;
+}
+
+// Cutting by masks costs the clipping library time that grows with the square of the points, and
+// far faster on spiky outlines: a masked slice of more than 4,096 points (its outline and its
+// masks' contours together), and every masked slice once a file's sum of squared counts would
+// pass sixteen such slices, is left out with one log line, and the rest of the file is kept.
+TEST(ParseSetup, MaskedSlicesTooDetailedToCutAreLeftOut) {
+  const std::string plain = slice("plain", square(0, 0, 100));
+  const auto masked = [](const std::string& name, int maskPoints, double x) {
+    return slice(name, square(x, 0, 100), sliceMask({ring(maskPoints, x + 50, 50, 40)}, nullptr));
+  };
+  struct Case {
+    const char* label;
+    std::string slices;
+    std::vector<std::string> kept;
+    int leftOut;
+  };
+  std::string seventeen;
+  std::vector<std::string> sixteen;
+  for (int i = 0; i < 17; ++i) {
+    seventeen += masked("m" + std::to_string(i), 4092, 200.0 * (i + 1));
+    if (i < 16) sixteen.push_back("m" + std::to_string(i));
+  }
+  sixteen.insert(sixteen.begin(), "plain");
+  const std::vector<Case> cases = {
+      {"4,096 points in all are cut", plain + masked("m", 4092, 200), {"plain", "m"}, 0},
+      {"4,097 points are left out", masked("m", 4093, 200) + plain, {"plain"}, 1},
+      {"the outline's points count too",
+       polygon("p", square(0, 0, 10), ring(4000, 100, 100, 90, true), sliceMask({ring(97, 100, 100, 50)}, nullptr)) +
+           plain,
+       {"plain"}, 1},
+      {"sixteen of the largest fit in one file, the seventeenth does not", plain + seventeen, sixteen, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::HostLog log;
+    const auto setup = parseSetup(file(screen("S", c.slices)), "Lace");
+    std::vector<std::string> names;
+    for (const SetupSlice& s : setup->slices) names.push_back(s.name);
+    EXPECT_EQ(names, c.kept);
+    const std::vector<std::string> expectedLog =
+        c.leftOut == 0 ? std::vector<std::string>{}
+                       : std::vector<std::string>{"KORVA setup 'Lace': " + std::to_string(c.leftOut) +
+                                                  " masked slices left out, their outlines and masks too detailed to cut"};
+    EXPECT_EQ(test::HostLog::lines(), expectedLog);
+  }
 }
 
 TEST(ParseSetup, BadPointsAreLeftOut) {
