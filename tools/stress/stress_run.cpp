@@ -219,9 +219,12 @@ class StressRunner {
     checkHandedBack(slot, "instantiating slot " + std::to_string(index));
   }
 
-  void checkHandedBack(const Slot& slot, const std::string& when) {
+  // The host's framebuffer and viewport (those of the slot unless given) as they were bound for the
+  // call, and no GL error.
+  void checkHandedBack(const Slot& slot, const std::string& when, const host::GlViewport* viewport = nullptr) {
     for (const std::string& error : host::takeGlErrors()) fail(when + ": " + error);
-    for (const std::string& difference : host::handedBackStateDifferences(slot.target->fbo(), glViewportOf(slot.viewport))) {
+    const host::GlViewport expected = viewport != nullptr ? *viewport : glViewportOf(slot.viewport);
+    for (const std::string& difference : host::handedBackStateDifferences(slot.target->fbo(), expected)) {
       fail(when + ": " + difference);
     }
   }
@@ -269,9 +272,10 @@ class StressRunner {
     const std::string what = "frame " + std::to_string(slot.frames) + " of slot " + std::to_string(index) + " (" +
                              (empty ? std::string("0x0") : describe(slot.viewport)) + ")";
     if (empty) {
-      slot.instance->resize(slot.viewport);
       if (drawn) fail(what + ": succeeded with an empty viewport");
-      for (const std::string& error : host::takeGlErrors()) fail(what + ": " + error);
+      const host::GlViewport none{0, 0, 0, 0};
+      checkHandedBack(slot, what, &none);
+      slot.instance->resize(slot.viewport);
       return;
     }
     if (!drawn) fail(what + ": the frame call failed");
