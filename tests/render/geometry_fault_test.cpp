@@ -9,10 +9,12 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "ffgl/ffgl_types.h"
 #include "host/egl_context.h"
+#include "host/gl_state_check.h"
 #include "host/textures.h"
 #include "render/rimflare.h"
 #include "tests/support/allocation_counter.h"
@@ -25,25 +27,8 @@ constexpr int kHeight = 36;
 
 // The state a host relies on after a frame: its framebuffer and viewport, nothing else bound.
 void expectHostStateBack(GLuint hostFbo, int n) {
-  GLint value = -1;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
-  EXPECT_EQ(value, static_cast<GLint>(hostFbo)) << "allocation " << n;
-  GLint viewport[4] = {-1, -1, -1, -1};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  EXPECT_EQ(viewport[2], kWidth) << "allocation " << n;
-  EXPECT_EQ(viewport[3], kHeight) << "allocation " << n;
-  for (const GLenum binding : {GL_CURRENT_PROGRAM, GL_VERTEX_ARRAY_BINDING, GL_ARRAY_BUFFER_BINDING}) {
-    glGetIntegerv(binding, &value);
-    EXPECT_EQ(value, 0) << "binding " << binding << ", allocation " << n;
-  }
-  EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "allocation " << n;
-  for (int unit = 7; unit >= 0; --unit) {
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
-    EXPECT_EQ(value, 0) << "unit " << unit << ", allocation " << n;
-  }
-  glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
-  EXPECT_EQ(value, GL_TEXTURE0) << "allocation " << n;
+  EXPECT_EQ(host::handedBackStateDifferences(hostFbo, {0, 0, kWidth, kHeight}), std::vector<std::string>{})
+      << "allocation " << n;
 }
 
 class GeometryFaults : public ::testing::Test {
