@@ -88,8 +88,9 @@ int runStress(const fx::host::PluginLibrary& library, const Options& options, co
               loadBefore, loadAverage());
   std::printf("  frames run          %lld in %.0f s (%.1f frames/s)\n", static_cast<long long>(r.frames), r.seconds,
               r.seconds > 0 ? static_cast<double>(r.frames) / r.seconds : 0.0);
-  std::printf("  slowest frame       %.1f ms (%s); own work at most %.1f ms\n", r.slowestFrameMs, r.slowestFrame.c_str(),
-              r.slowestOwnWorkMs);
+  std::printf("  slowest frame       %.1f ms (%s)\n", r.slowestFrameMs, r.slowestFrame.c_str());
+  std::printf("  most own work       %.1f ms in one frame, the GL driver's draw aside (%s)\n", r.slowestOwnWorkMs,
+              r.slowestOwnWorkFrame.c_str());
   std::printf("  memory              resident %.0f MiB before, %.0f MiB after half the frames, %.0f MiB after all; "
               "peak %.0f MiB\n",
               r.residentStartMiB, r.residentMiddleMiB, r.residentEndMiB, r.peakResidentMiB);

@@ -285,7 +285,10 @@ class StressRunner {
       report_.slowestFrame = what + " with " + parameterValues(*slot.instance) + ", input " +
                              (inputs.empty() ? "none" : inputs[0] == nullptr ? "null" : "present");
     }
-    report_.slowestOwnWorkMs = std::max(report_.slowestOwnWorkMs, ownMs);
+    if (ownMs > report_.slowestOwnWorkMs) {
+      report_.slowestOwnWorkMs = ownMs;
+      report_.slowestOwnWorkFrame = what + (slot.frames == 1 ? ", the instance's first" : "");
+    }
   }
 
   const host::PluginLibrary& library_;

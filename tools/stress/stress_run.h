@@ -31,6 +31,7 @@ struct StressReport {
   double slowestFrameMs = 0.0;            // one plugMain frame call, the GL driver's draw included
   double slowestOwnWorkMs = 0.0;          // the same less the time inside glDrawArrays
   std::string slowestFrame;               // which frame that was
+  std::string slowestOwnWorkFrame;        // and which frame did the most work of its own
   double seconds = 0.0;
   // Resident memory in one settled state (no instance, the folders back to one preset, the worker
   // having read them): after a warm-up, after the first half of the frames and after the second.
