@@ -33,8 +33,13 @@ std::string presetNameOf(const std::string& path) {
 
 namespace {
 
+// A file as seen in the folder, without a setup: what is kept for one that cannot be read.
+CacheEntry unreadEntry(const PresetFile& file, int64_t modifiedTime, int64_t size) {
+  return CacheEntry{modifiedTime, size, nullptr, file.isCurrent, file.host};
+}
+
 CacheEntry readEntry(const PresetFile& file, int64_t modifiedTime, int64_t size, size_t readLimit) {
-  CacheEntry entry{modifiedTime, size, nullptr, file.isCurrent, file.host};
+  CacheEntry entry = unreadEntry(file, modifiedTime, size);
   std::string text;
   if (!readFile(file.path, text, readLimit)) return entry;
   std::shared_ptr<Setup> setup = parseSetup(text, presetNameOf(file.path));
@@ -57,7 +62,7 @@ CacheEntry readEntryOrSkip(const PresetFile& file, int64_t modifiedTime, int64_t
   } catch (...) {
     logMessage("KORVA setup file '%s' skipped: unknown error", file.path.c_str());
   }
-  return CacheEntry{modifiedTime, size, nullptr, file.isCurrent, file.host};
+  return unreadEntry(file, modifiedTime, size);
 }
 
 // The preset of that host with that name, if it was read.
