@@ -170,9 +170,10 @@ void FrameRenderer::updateGeometry(Rimflare& plugin, std::uint64_t key, int layo
     inputs.band = band;
     // Built at once, so small enough to upload at once too: the frame shows what changed. An
     // offline render has no frame to keep short, and every frame must show its geometry.
-    const std::size_t inlineVertices =
-        plugin.rendersOffline() ? GeometryBuild::kNoLimit : GeometryBuilder::kInlineVertices;
-    startUpload(builder_.start(std::move(inputs), std::move(geometry_.mesh), inlineVertices));
+    const bool whole = plugin.rendersOffline();
+    startUpload(builder_.start(std::move(inputs), std::move(geometry_.mesh),
+                               whole ? GeometryBuild::kNoLimit : GeometryBuilder::kInlineVertices,
+                               whole ? GeometryBuild::kNoTimeLimit : GeometryBuilder::kInlineCpuSeconds));
     while (uploading_ && !uploadMesh().complete()) uploadMesh().writeNextPage(uploading_->geometry().mesh.data());
   }
   if (!uploading_) startUpload(builder_.poll());

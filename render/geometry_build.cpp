@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "geometry/only_slices.h"
+#include "platform/thread_time.h"
 
 namespace fx {
 namespace {
@@ -66,12 +67,15 @@ void GeometryBuild::addSlice(std::size_t slice) {
   }
 }
 
-bool GeometryBuild::advance(std::size_t vertexLimit, const std::atomic<bool>* cancel) {
+bool GeometryBuild::advance(std::size_t vertexLimit, const std::atomic<bool>* cancel, double cpuSecondsLimit) {
   if (complete_) return true;
+  const bool timed = cpuSecondsLimit != kNoTimeLimit;
+  const double startSeconds = timed ? threadCpuSeconds() : 0.0;
   if (!slicesListed_ && !startSlices(vertexLimit)) return false;
   const std::size_t startVertices = geometry_.vertexCount();
   while (nextSlice_ < geometry_.outlines.size()) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
+    if (timed && threadCpuSeconds() - startSeconds >= cpuSecondsLimit) return false;
     if (vertexLimit != kNoLimit) {
       const std::size_t added = geometry_.vertexCount() - startVertices;
       const std::size_t cost = pointCount(geometry_.outlines[nextSlice_].contours) * kVerticesPerOutlinePoint;

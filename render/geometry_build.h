@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,11 @@ class GeometryBuild {
   // to its size only once.
   GeometryBuild(GeometryInputs inputs, std::vector<float> recycledMesh);
 
-  // Builds on until the geometry is complete (true) or, with a limit, until about vertexLimit more
-  // vertices were added, or until *cancel is set (false; call again to go on). Slices that would
-  // not fit the limit are not started, and a setup too large to even list within it is not begun.
-  bool advance(std::size_t vertexLimit, const std::atomic<bool>* cancel);
+  // Builds on until the geometry is complete (true) or, with limits, until about vertexLimit more
+  // vertices were added or the calling thread has spent cpuSecondsLimit of CPU time in this call,
+  // or until *cancel is set (false; call again to go on). Slices that would not fit the vertex
+  // limit are not started, and a setup too large to even list within it is not begun.
+  bool advance(std::size_t vertexLimit, const std::atomic<bool>* cancel, double cpuSecondsLimit = kNoTimeLimit);
 
   bool complete() const { return complete_; }
   std::uint64_t key() const { return geometry_.key; }
@@ -62,6 +64,7 @@ class GeometryBuild {
   const std::string& setupName() const;
 
   static constexpr std::size_t kNoLimit = kUnlimitedMeshVertices;
+  static constexpr double kNoTimeLimit = std::numeric_limits<double>::infinity();
 
  private:
   bool startSlices(std::size_t vertexLimit);

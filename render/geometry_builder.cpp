@@ -14,11 +14,11 @@ GeometryBuilder::~GeometryBuilder() {
 }
 
 std::unique_ptr<GeometryBuild> GeometryBuilder::start(GeometryInputs inputs, std::vector<float> recycledMesh,
-                                                      std::size_t inlineVertices) {
+                                                      std::size_t inlineVertices, double inlineCpuSeconds) {
   cancel();
   try {
     auto build = std::make_unique<GeometryBuild>(std::move(inputs), std::move(recycledMesh));
-    if (build->advance(inlineVertices, nullptr)) return build;
+    if (build->advance(inlineVertices, nullptr, inlineCpuSeconds)) return build;
     const std::uint64_t key = build->key();
     {
       std::lock_guard<std::mutex> lock(mutex_);

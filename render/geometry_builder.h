@@ -13,16 +13,19 @@
 
 namespace fx {
 
-// Builds the geometries of one renderer. A geometry of up to kInlineVertices vertices is built at
-// once on the render thread, so the frame that changed something shows it; the rest of a larger
-// one is built on a background thread of its own while the frames go on drawing the previous
-// geometry. The thread only ever touches its build and this object, never GL and never the plugin
-// instance; stop() (GL de-initialise) and the destructor cancel it and wait for it.
+// Builds the geometries of one renderer. A geometry is built on the render thread for at most
+// kInlineVertices vertices and kInlineCpuSeconds of its CPU time, so the frame that changed an
+// ordinary geometry shows it; the rest of a larger one is built on a background thread of its own
+// while the frames go on drawing the previous geometry. The thread only ever touches its build and
+// this object, never GL and never the plugin instance; stop() (GL de-initialise) and the
+// destructor cancel it and wait for it.
 class GeometryBuilder {
  public:
-  // About 7 MB of mesh, a few milliseconds to build and upload: eight times the largest real show
-  // seen, so the frame that changes an ordinary geometry also draws it.
-  static constexpr std::size_t kInlineVertices = 200'000;
+  // Twice the mesh of the largest real show seen at 4K (about 25,000 vertices): 1.8 MB, a few
+  // milliseconds to build and upload here. The time bound catches the slices that cost more per
+  // vertex than usual (many round corners on small cells) on a slow or busy machine.
+  static constexpr std::size_t kInlineVertices = 50'000;
+  static constexpr double kInlineCpuSeconds = 0.008;
 
   GeometryBuilder() = default;
   ~GeometryBuilder();
@@ -30,12 +33,13 @@ class GeometryBuilder {
   GeometryBuilder& operator=(const GeometryBuilder&) = delete;
 
   // Starts a build, dropping any build under way. Returns it when it completed at once (within
-  // inlineVertices, or whole with GeometryBuild::kNoLimit); otherwise it goes on in the background
-  // (pending()) and poll() hands it over once it is done. A build that fails (an exception while
-  // building, such as std::bad_alloc) leaves nothing pending: the caller asks again on a later
-  // frame.
+  // inlineVertices and inlineCpuSeconds, or whole with GeometryBuild::kNoLimit and kNoTimeLimit);
+  // otherwise it goes on in the background (pending()) and poll() hands it over once it is done. A
+  // build that fails (an exception while building, such as std::bad_alloc) leaves nothing pending:
+  // the caller asks again on a later frame.
   std::unique_ptr<GeometryBuild> start(GeometryInputs inputs, std::vector<float> recycledMesh,
-                                       std::size_t inlineVertices = kInlineVertices);
+                                       std::size_t inlineVertices = kInlineVertices,
+                                       double inlineCpuSeconds = kInlineCpuSeconds);
 
   // Whether a background build is under way or done and not yet handed over, and for which key.
   bool pending() const { return pending_; }

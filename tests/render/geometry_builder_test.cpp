@@ -118,6 +118,21 @@ TEST(GeometryBuilder, EveryGeometryComesOutAsADirectRebuildMakesIt) {
   }
 }
 
+TEST(GeometryBuilder, ABuildPastItsTimeOnTheRenderThreadGoesOnInTheBackground) {
+  // A small grid takes far less than the bound: with none left, it is handed on whole.
+  const GeometryInputs in = inputs(4, kLayoutGrid, nullptr);
+  GeometryBuilder builder;
+  ASSERT_EQ(builder.start(in, {}, GeometryBuilder::kInlineVertices, 0.0), nullptr);
+  EXPECT_TRUE(builder.pending());
+  std::unique_ptr<GeometryBuild> build = waitForBuild(builder);
+  ASSERT_NE(build, nullptr);
+  expectSameGeometry(build->geometry(), directBuild(in));
+  // With the time it needs, the same grid is built at once.
+  build = builder.start(in, {});
+  ASSERT_NE(build, nullptr);
+  expectSameGeometry(build->geometry(), directBuild(in));
+}
+
 TEST(GeometryBuilder, ANewStartDropsTheBuildUnderWay) {
   GeometryBuilder builder;
   ASSERT_EQ(builder.start(inputs(10, kLayoutAdvancedOutput, rectangles(6000, 8.0f)), {}), nullptr);
