@@ -197,13 +197,14 @@ void FrameRenderer::adoptUploadedGeometry(Rimflare& plugin) {
   // causes.
   if (next.slicesLeftOut > 0) {
     const std::uint64_t budgetKey =
-        hashUInt64(next.slicesLeftOut, hashUInt64(next.outlines.size(), hashBytes(build->setupName().data(),
-                                                                                   build->setupName().size(), kHashSeed)));
+        hashUInt64(next.slicesLeftOut, hashUInt64(next.slicesListed, hashBytes(build->setupName().data(),
+                                                                                build->setupName().size(), kHashSeed)));
     if (budgetKey != loggedBudgetKey_) {
       loggedBudgetKey_ = budgetKey;
-      logMessage("KORVA %s: setup '%s' needs more than %u border vertices - %u of %u slices left out",
+      logMessage("KORVA %s: setup '%s' needs more than %u border vertices - %u of %u slices left out%s",
                  plugin.displayName(), build->setupName().c_str(), static_cast<unsigned>(kMeshVertexBudget),
-                 static_cast<unsigned>(next.slicesLeftOut), static_cast<unsigned>(next.outlines.size()));
+                 static_cast<unsigned>(next.slicesLeftOut), static_cast<unsigned>(next.slicesListed),
+                 next.fullFrameInstead ? ", the full frame drawn instead" : "");
     }
   }
   animation_.resetTriggers(next.outlines.size());

@@ -56,8 +56,23 @@ bool GeometryBuild::startSlices(std::size_t vertexLimit) {
                                           inputs_.columns, inputs_.rows, inputs_.gapPixels);
   geometry_.enabled = parseOnlySlices(inputs_.onlySlices, geometry_.outlines.size());
   beginBorderMesh(geometry_.outlines.size(), {geometry_.mesh, geometry_.pathLengths, geometry_.extents});
+  geometry_.slicesListed = geometry_.outlines.size();
   slicesListed_ = true;
   return true;
+}
+
+// A setup whose every slice is beyond the vertex budget would leave the output without a border;
+// the full frame stands in for it, as it does for a setup without a usable slice.
+void GeometryBuild::drawFullFrameInstead() {
+  geometry_.outlines = buildSliceOutlines(kLayoutFullFrame, nullptr, inputs_.width, inputs_.height, inputs_.columns,
+                                          inputs_.rows, inputs_.gapPixels);
+  geometry_.enabled = parseOnlySlices(inputs_.onlySlices, geometry_.outlines.size());
+  const BorderMeshSlices out{geometry_.mesh, geometry_.pathLengths, geometry_.extents};
+  beginBorderMesh(geometry_.outlines.size(), out);
+  for (std::size_t slice = 0; slice < geometry_.outlines.size(); ++slice) {
+    appendSliceBorder(geometry_.outlines[slice], slice, geometry_.band, kMeshVertexBudget, out, scratch_);
+  }
+  geometry_.fullFrameInstead = true;
 }
 
 void GeometryBuild::addSlice(std::size_t slice) {
@@ -83,6 +98,7 @@ bool GeometryBuild::advance(std::size_t vertexLimit, const std::atomic<bool>* ca
     }
     addSlice(nextSlice_++);
   }
+  if (!geometry_.outlines.empty() && geometry_.slicesLeftOut == geometry_.outlines.size()) drawFullFrameInstead();
   // The scratch buffers of a large build are not kept: the geometry is all that lives on.
   scratch_ = BorderMeshScratch();
   complete_ = true;

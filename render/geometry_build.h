@@ -38,7 +38,9 @@ struct Geometry {
   std::vector<float> mesh;  // kBorderVertexFloats per vertex
   std::vector<float> pathLengths;
   std::vector<float> extents;
+  std::size_t slicesListed = 0;   // slices of the layout, before any was left out
   std::size_t slicesLeftOut = 0;  // slices beyond the vertex budget
+  bool fullFrameInstead = false;  // every slice was beyond it: the full frame stands in
 
   std::size_t vertexCount() const { return mesh.size() / kBorderVertexFloats; }
 };
@@ -69,6 +71,7 @@ class GeometryBuild {
  private:
   bool startSlices(std::size_t vertexLimit);
   void addSlice(std::size_t slice);
+  void drawFullFrameInstead();
 
   GeometryInputs inputs_;
   Geometry geometry_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -131,6 +132,64 @@ TEST(GeometryBuilder, ABuildPastItsTimeOnTheRenderThreadGoesOnInTheBackground) {
   build = builder.start(in, {});
   ASSERT_NE(build, nullptr);
   expectSameGeometry(build->geometry(), directBuild(in));
+}
+
+// A star whose points alternate between two radii 20 pixels apart: no thinning can shorten it,
+// and its mesh would need tens of millions of vertices.
+Outline spikyStar(float cx, float cy, int points) {
+  Outline star;
+  for (int k = 0; k < points; ++k) {
+    const double angle = 6.283185307179586 * k / points;
+    const double r = k % 2 == 0 ? 300.0 : 320.0;
+    star.push_back({cx + static_cast<float>(r * std::cos(angle)), cy + static_cast<float>(r * std::sin(angle))});
+  }
+  return star;
+}
+
+TEST(GeometryBuild, WhenEverySliceIsBeyondTheVertexBudgetTheFullFrameStandsIn) {
+  struct Case {
+    const char* what;
+    int stars;
+    int rectangles;
+    bool fullFrame;
+    std::size_t drawnSlices;
+  };
+  const Case cases[] = {
+      {"one slice, beyond the budget", 1, 0, true, 1},
+      {"two slices, both beyond it", 2, 0, true, 1},
+      {"one beyond it and one ordinary slice: the ordinary one is drawn", 1, 1, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto setup = std::make_shared<fx::Setup>(*rectangles(c.rectangles, 200.0f));
+    for (int i = 0; i < c.stars; ++i) {
+      SetupSlice slice;
+      slice.index = c.rectangles + i;
+      slice.name = "Star";
+      slice.polygons.push_back(spikyStar(700.0f + 400.0f * static_cast<float>(i), 500.0f, 150'000));
+      setup->slices.push_back(std::move(slice));
+    }
+    GeometryInputs in = inputs(20, kLayoutAdvancedOutput, setup);
+    in.onlySlices = "";
+    GeometryBuild build(in, {});
+    ASSERT_TRUE(build.advance(GeometryBuild::kNoLimit, nullptr));
+    const Geometry& g = build.geometry();
+    EXPECT_EQ(g.fullFrameInstead, c.fullFrame);
+    EXPECT_EQ(g.slicesListed, static_cast<std::size_t>(c.stars + c.rectangles));
+    EXPECT_EQ(g.slicesLeftOut, static_cast<std::size_t>(c.stars));
+    ASSERT_EQ(g.outlines.size(), c.drawnSlices);
+    EXPECT_GT(g.vertexCount(), 0u);
+    if (c.fullFrame) {
+      // Exactly the geometry of the "Full Frame" layout.
+      GeometryInputs frame = inputs(21, kLayoutFullFrame, nullptr);
+      frame.onlySlices = "";
+      const Geometry direct = directBuild(frame);
+      EXPECT_EQ(g.enabled, direct.enabled);
+      EXPECT_EQ(g.pathLengths, direct.pathLengths);
+      EXPECT_EQ(g.extents, direct.extents);
+      EXPECT_TRUE(g.mesh == direct.mesh);
+    }
+  }
 }
 
 TEST(GeometryBuilder, ANewStartDropsTheBuildUnderWay) {

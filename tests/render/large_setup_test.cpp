@@ -151,20 +151,25 @@ TEST_F(ManySlices, WhileALargeGeometryIsBuiltThePreviousOneIsStillDrawn) {
   EXPECT_TRUE(h().frame() == image);
 }
 
-// A preset whose first slice is a star of 150,000 points with spikes of 2 output pixels: its mesh
-// would need tens of millions of vertices. Three ordinary slices follow.
+// A star of 150,000 points with spikes of 2 output pixels: its mesh would need tens of millions of
+// vertices.
+aof::Points spikyStar() {
+  aof::Points points;
+  const int count = 150'000;
+  for (int k = 0; k < count; ++k) {
+    const double angle = 6.283185307179586 * k / count;
+    const double r = k % 2 == 0 ? 300.0 : 320.0;
+    points.push_back({std::to_string(400.0 + r * std::cos(angle)), std::to_string(600.0 + r * std::sin(angle))});
+  }
+  return points;
+}
+
+// A preset whose first slice is the star; three ordinary slices follow.
 class BudgetStar : public PresetSuite {
  protected:
   static void SetUpTestSuite() {
     RenderHarness::get();
-    aof::Points star;
-    const int points = 150'000;
-    for (int k = 0; k < points; ++k) {
-      const double angle = 6.283185307179586 * k / points;
-      const double r = k % 2 == 0 ? 300.0 : 320.0;
-      star.push_back({std::to_string(400.0 + r * std::cos(angle)), std::to_string(600.0 + r * std::sin(angle))});
-    }
-    const std::string layers = aof::polygon("Star", aof::square(80.0, 280.0, 640.0), star) +
+    const std::string layers = aof::polygon("Star", aof::square(80.0, 280.0, 640.0), spikyStar()) +
                                aof::slice("One", aof::square(1000.0, 200.0, 300.0)) +
                                aof::slice("Two", aof::square(1500.0, 200.0, 300.0)) +
                                aof::slice("Three", aof::square(2000.0, 200.0, 300.0));
@@ -209,6 +214,33 @@ TEST_F(BudgetStar, TheSliceBeyondTheBudgetIsLeftOutTheOthersDrawAndOneLineSaysSo
                 .size(),
             1u)
       << testing::PrintToString(host::LogCapture::lines());
+}
+
+// The same star alone in its setup: with every slice beyond the budget, the full frame stands in.
+class OnlyBudgetStar : public PresetSuite {
+ protected:
+  static void SetUpTestSuite() {
+    RenderHarness::get();
+    writeSuitePreset("Lone Star", aof::file(aof::screen("Stage", aof::polygon("Star", aof::square(80.0, 280.0, 640.0),
+                                                                              spikyStar())),
+                                            compositionSize()));
+  }
+};
+
+TEST_F(OnlyBudgetStar, TheFullFrameIsDrawnInsteadAndOneLineSaysSo) {
+  h().set("Layout", 1.0f);
+  const Image fullFrame = h().frame();
+  ASSERT_GT(totalLight(fullFrame), 1.0f);
+  host::LogCapture::clear();
+  h().set("Layout", 0.0f);
+  const char* const said =
+      "KORVA KORVA Rimflare: setup 'Lone Star' needs more than 4000000 border vertices - 1 of 1 slices left out, "
+      "the full frame drawn instead";
+  Image image;
+  ASSERT_TRUE(frameUntil(h(), 120.0, [&](const Image&) { return !host::LogCapture::linesWith(said).empty(); }, &image))
+      << testing::PrintToString(host::LogCapture::lines());
+  EXPECT_TRUE(image == fullFrame);
+  EXPECT_TRUE(h().frame() == fullFrame);
 }
 
 }  // namespace

@@ -222,7 +222,7 @@ class HostileRunner {
     }
     result.bordersDrawn = lit > 0;
     result.drawn = !result.bordersDrawn   ? "nothing"
-                   : last == fullFrame_   ? "the full frame (no usable slice)"
+                   : last == fullFrame_   ? "the full frame"
                                           : "the file's slices (" + std::to_string(lit) + " lit pixels)";
     result.peakResidentMiB = peakResidentMiB();
     std::snprintf(line, sizeof line, "%s: %s after %.2f s, slowest frame %.1f ms (own work %.1f ms)", name.c_str(),
