@@ -62,7 +62,7 @@ fx::Setup polygonSetup() {
 struct Rebuild {
   std::vector<fx::SliceOutline> outlines;
   std::vector<uint8_t> enabled;
-  std::vector<float> mesh;
+  fx::MeshFloats mesh;
   std::vector<float> pathLengths;
   std::vector<float> extents;
   fx::BorderMeshScratch scratch;

@@ -62,9 +62,9 @@ fx::BandGeometry band() {
 
 // Meshes are built once per size and kept: building them is not what is measured here. An
 // off-screen mesh lies wholly left of the output, so that its draw costs the vertex work alone.
-const std::vector<float>& mesh(size_t vertices, bool offScreen = false) {
-  static std::map<std::pair<size_t, bool>, std::vector<float>> meshes;
-  std::vector<float>& built = meshes[{vertices, offScreen}];
+const fx::MeshFloats& mesh(size_t vertices, bool offScreen = false) {
+  static std::map<std::pair<size_t, bool>, fx::MeshFloats> meshes;
+  fx::MeshFloats& built = meshes[{vertices, offScreen}];
   if (built.empty()) {
     std::vector<float> pathLengths;
     std::vector<float> extents;
@@ -106,7 +106,7 @@ Rig* rig() {
 }
 
 // Total triangle area in output frames: how often the draw covers the whole output.
-double coverage(const std::vector<float>& floats) {
+double coverage(const fx::MeshFloats& floats) {
   double area = 0.0;
   const size_t stride = fx::kBorderVertexFloats;
   for (size_t t = 0; t + 3 * stride <= floats.size(); t += 3 * stride) {
@@ -118,7 +118,7 @@ double coverage(const std::vector<float>& floats) {
   return area / (static_cast<double>(kWidth) * kHeight);
 }
 
-void reportVertices(benchmark::State& state, const std::vector<float>& floats) {
+void reportVertices(benchmark::State& state, const fx::MeshFloats& floats) {
   state.counters["vertices"] = static_cast<double>(floats.size() / fx::kBorderVertexFloats);
   state.counters["frames"] = coverage(floats);
   state.counters["MB"] = static_cast<double>(floats.size() * sizeof(float)) / 1e6;
@@ -127,7 +127,7 @@ void reportVertices(benchmark::State& state, const std::vector<float>& floats) {
 void BM_Upload(benchmark::State& state) {
   Rig* r = rig();
   if (r == nullptr) return state.SkipWithError("no GL context or no style program");
-  const std::vector<float>& floats = mesh(static_cast<size_t>(state.range(0)));
+  const fx::MeshFloats& floats = mesh(static_cast<size_t>(state.range(0)));
   double slowest = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -147,7 +147,7 @@ BENCHMARK(BM_Upload)->Arg(250'000)->Arg(1'000'000)->Arg(4'000'000)->Unit(benchma
 void BM_UploadPage(benchmark::State& state) {
   Rig* r = rig();
   if (r == nullptr) return state.SkipWithError("no GL context or no style program");
-  const std::vector<float>& floats = mesh(static_cast<size_t>(state.range(0)));
+  const fx::MeshFloats& floats = mesh(static_cast<size_t>(state.range(0)));
   fx::PagedMesh pages;
   double slowest = 0.0;
   for (auto _ : state) {
@@ -176,7 +176,7 @@ BENCHMARK(BM_UploadPage)->ArgName("vertices")->Arg(4'000'000)->UseManualTime()->
 void BM_Draw(benchmark::State& state) {
   Rig* r = rig();
   if (r == nullptr) return state.SkipWithError("no GL context or no style program");
-  const std::vector<float>& floats = mesh(static_cast<size_t>(state.range(0)), state.range(1) != 0);
+  const fx::MeshFloats& floats = mesh(static_cast<size_t>(state.range(0)), state.range(1) != 0);
   r->buffer.upload(floats.data(), floats.size());
   r->target->bind();
   glUseProgram(r->program.program());

@@ -89,7 +89,7 @@ float* appendSegment(const PathPoint& pr, const PathPoint& pn, const BorderVerte
 }  // namespace
 
 float appendBorderMesh(const Outline& contour, const BandParams& band, int sliceNumber,
-                       std::vector<float>& mesh, BorderMeshScratch& scratch, size_t maxVertices) {
+                       MeshFloats& mesh, BorderMeshScratch& scratch, size_t maxVertices) {
   // With a visible band every path segment gives at least one triangle, so a path of more than a
   // third as many points as vertices allowed cannot fit: it is given up before it is even complete.
   const size_t maxPoints = maxVertices == kUnlimitedMeshVertices ? kUnlimitedPathPoints : maxVertices / 3 + 2;
@@ -136,7 +136,7 @@ float appendBorderMesh(const Outline& contour, const BandParams& band, int slice
 }
 
 float appendBorderMesh(const Outline& contour, const BandParams& band, int sliceNumber,
-                       std::vector<float>& mesh) {
+                       MeshFloats& mesh) {
   BorderMeshScratch scratch;
   return appendBorderMesh(contour, band, sliceNumber, mesh, scratch);
 }
@@ -170,7 +170,7 @@ bool appendSliceBorder(const SliceOutline& slice, size_t i, const BandGeometry& 
 }
 
 size_t rebuildBorderMesh(const std::vector<SliceOutline>& outlines, const BandGeometry& band,
-                         std::vector<float>& mesh, std::vector<float>& pathLengths,
+                         MeshFloats& mesh, std::vector<float>& pathLengths,
                          std::vector<float>& extents, BorderMeshScratch& scratch, size_t vertexBudget) {
   const BorderMeshSlices out{mesh, pathLengths, extents};
   beginBorderMesh(outlines.size(), out);

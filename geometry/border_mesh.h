@@ -7,6 +7,7 @@
 #include "geometry/band_geometry.h"
 #include "geometry/border_path.h"
 #include "geometry/slice_layouts.h"
+#include "platform/large_block_allocator.h"
 
 namespace fx {
 
@@ -32,13 +33,18 @@ static_assert(std::is_trivially_copyable_v<BorderVertex> && std::is_standard_lay
 // buffer beyond 2 GiB, 60 million vertices). Slices beyond it are left out whole, in list order.
 inline constexpr std::size_t kMeshVertexBudget = 4'000'000;
 
+// The border mesh, kBorderVertexFloats per vertex. A large one is built on a thread that lives
+// only as long as its instance and is freed a few frames later, once it is on the GPU: its memory
+// goes straight back to the system instead of staying in that thread's allocator arena.
+using MeshFloats = std::vector<float, LargeBlockAllocator<float>>;
+
 // Working buffers of appendBorderMesh, kept between calls so that a rebuild does not allocate per
 // contour.
 struct BorderMeshScratch {
   std::vector<PathPoint> points;
   std::vector<float> corners;
-  std::vector<BorderVertex> vertices;  // three per path point: centre, outer, inner
-  std::vector<float> triangles;        // the contour's triangles before they join the mesh
+  std::vector<BorderVertex, LargeBlockAllocator<BorderVertex>> vertices;  // three per path point
+  MeshFloats triangles;  // the contour's triangles before they join the mesh
   Outline thinned;                     // a dense contour after thinning
 };
 
@@ -53,15 +59,15 @@ inline constexpr std::size_t kUnlimitedMeshVertices = kUnlimitedPathPoints;
 // early once the border path alone has more than a third as many points (with a visible band
 // every path segment gives at least one triangle), so its cost stays bounded by the limit.
 float appendBorderMesh(const Outline& contour, const BandParams& band, int sliceNumber,
-                       std::vector<float>& mesh, BorderMeshScratch& scratch,
+                       MeshFloats& mesh, BorderMeshScratch& scratch,
                        std::size_t maxVertices = kUnlimitedMeshVertices);
 float appendBorderMesh(const Outline& contour, const BandParams& band, int sliceNumber,
-                       std::vector<float>& mesh);
+                       MeshFloats& mesh);
 
 // The per-slice results of a rebuild beside the mesh itself: pathLengths gets one sum per slice and
 // extents two floats per slice (innerExtent, outerExtent), the row-1 values of the slice data.
 struct BorderMeshSlices {
-  std::vector<float>& mesh;
+  MeshFloats& mesh;
   std::vector<float>& pathLengths;
   std::vector<float>& extents;
 };
@@ -81,7 +87,7 @@ bool appendSliceBorder(const SliceOutline& slice, std::size_t i, const BandGeome
 // into what is left of the budget is left out and the next ones are still tried. Returns the number
 // of slices left out.
 std::size_t rebuildBorderMesh(const std::vector<SliceOutline>& outlines, const BandGeometry& band,
-                              std::vector<float>& mesh, std::vector<float>& pathLengths,
+                              MeshFloats& mesh, std::vector<float>& pathLengths,
                               std::vector<float>& extents, BorderMeshScratch& scratch,
                               std::size_t vertexBudget = kMeshVertexBudget);
 

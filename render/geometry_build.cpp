@@ -38,7 +38,7 @@ std::size_t listedPoints(const GeometryInputs& inputs) {
 
 }  // namespace
 
-GeometryBuild::GeometryBuild(GeometryInputs inputs, std::vector<float> recycledMesh) : inputs_(std::move(inputs)) {
+GeometryBuild::GeometryBuild(GeometryInputs inputs, MeshFloats recycledMesh) : inputs_(std::move(inputs)) {
   geometry_.key = inputs_.key;
   geometry_.band = inputs_.band;
   geometry_.mesh = std::move(recycledMesh);

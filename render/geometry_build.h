@@ -35,7 +35,7 @@ struct Geometry {
   BandGeometry band;
   std::vector<SliceOutline> outlines;
   std::vector<std::uint8_t> enabled;
-  std::vector<float> mesh;  // kBorderVertexFloats per vertex
+  MeshFloats mesh;  // kBorderVertexFloats per vertex
   std::vector<float> pathLengths;
   std::vector<float> extents;
   std::size_t slicesListed = 0;   // slices of the layout, before any was left out
@@ -51,7 +51,7 @@ class GeometryBuild {
  public:
   // A build starts from the mesh storage of an earlier geometry, if one is handed in: a mesh grows
   // to its size only once.
-  GeometryBuild(GeometryInputs inputs, std::vector<float> recycledMesh);
+  GeometryBuild(GeometryInputs inputs, MeshFloats recycledMesh);
 
   // Builds on until the geometry is complete (true) or, with limits, until about vertexLimit more
   // vertices were added or the calling thread has spent cpuSecondsLimit of CPU time in this call,

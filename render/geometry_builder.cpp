@@ -13,7 +13,7 @@ GeometryBuilder::~GeometryBuilder() {
   }
 }
 
-std::unique_ptr<GeometryBuild> GeometryBuilder::start(GeometryInputs inputs, std::vector<float> recycledMesh,
+std::unique_ptr<GeometryBuild> GeometryBuilder::start(GeometryInputs inputs, MeshFloats recycledMesh,
                                                       std::size_t inlineVertices, double inlineCpuSeconds) {
   cancel();
   try {

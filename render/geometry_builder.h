@@ -37,7 +37,7 @@ class GeometryBuilder {
   // otherwise it goes on in the background (pending()) and poll() hands it over once it is done. A
   // build that fails (an exception while building, such as std::bad_alloc) leaves nothing pending:
   // the caller asks again on a later frame.
-  std::unique_ptr<GeometryBuild> start(GeometryInputs inputs, std::vector<float> recycledMesh,
+  std::unique_ptr<GeometryBuild> start(GeometryInputs inputs, MeshFloats recycledMesh,
                                        std::size_t inlineVertices = kInlineVertices,
                                        double inlineCpuSeconds = kInlineCpuSeconds);
 

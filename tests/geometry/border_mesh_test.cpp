@@ -10,7 +10,7 @@ namespace {
 
 const Outline kRect = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
 
-std::vector<BorderVertex> vertices(const std::vector<float>& mesh) {
+std::vector<BorderVertex> vertices(const MeshFloats& mesh) {
   std::vector<BorderVertex> result(mesh.size() / kBorderVertexFloats);
   for (size_t i = 0; i < result.size(); ++i) {
     const float* f = &mesh[i * kBorderVertexFloats];
@@ -24,7 +24,7 @@ float twiceArea(const BorderVertex& a, const BorderVertex& b, const BorderVertex
 }
 
 TEST(BorderMesh, SharpRectangleTrianglesAndVertexLayout) {
-  std::vector<float> mesh;
+  MeshFloats mesh;
   const float length = appendBorderMesh(kRect, BandParams{0.0f, 10.0f, 5.0f}, 3, mesh);
   EXPECT_FLOAT_EQ(length, 300.0f);
   ASSERT_EQ(mesh.size() % (3 * kBorderVertexFloats), 0u);
@@ -72,7 +72,7 @@ TEST(BorderMesh, SharpRectangleTrianglesAndVertexLayout) {
 }
 
 TEST(BorderMesh, CornerDistanceIsContinuousAlongCornerSegments) {
-  std::vector<float> mesh;
+  MeshFloats mesh;
   appendBorderMesh(kRect, BandParams{0.0f, 10.0f, 5.0f}, 0, mesh);
   // The top edge midpoint (50, 0) sits 50 after the top-left corner and 50 before the top-right
   // one: it carries +50 on the segment from the left corner and -50 on the one to the right corner.
@@ -90,7 +90,7 @@ TEST(BorderMesh, CornerDistanceIsContinuousAlongCornerSegments) {
 }
 
 TEST(BorderMesh, DegenerateContoursAppendNothing) {
-  std::vector<float> mesh = {1.0f};
+  MeshFloats mesh = {1.0f};
   EXPECT_EQ(appendBorderMesh({{0, 0}, {10, 10}}, BandParams{0, 5, 5}, 0, mesh), 0.0f);
   EXPECT_EQ(appendBorderMesh({{3, 3}, {3, 3}, {3, 3}}, BandParams{0, 5, 5}, 0, mesh), 0.0f);
   EXPECT_EQ(mesh.size(), 1u);
@@ -98,13 +98,13 @@ TEST(BorderMesh, DegenerateContoursAppendNothing) {
 
 TEST(BorderMesh, ZeroExtentsDropEveryTriangle) {
   // A band of no width has no area: every triangle is degenerate, yet the path length stands.
-  std::vector<float> mesh;
+  MeshFloats mesh;
   EXPECT_FLOAT_EQ(appendBorderMesh(kRect, BandParams{0, 0, 0}, 0, mesh), 300.0f);
   EXPECT_TRUE(mesh.empty());
 }
 
 TEST(BorderMesh, CounterClockwiseOuterSideFacesInside) {
-  std::vector<float> mesh;
+  MeshFloats mesh;
   appendBorderMesh({{0, 0}, {0, 50}, {100, 50}, {100, 0}}, BandParams{0.0f, 3.0f, 4.0f}, 0, mesh);
   ASSERT_FALSE(mesh.empty());
   for (const BorderVertex& x : vertices(mesh)) {
@@ -130,7 +130,7 @@ TEST(BorderMesh, RebuildNumbersSlicesAndSumsContours) {
   band.innerLimit = 12.0f;
   band.outerExtent = 2.0f;
 
-  std::vector<float> mesh = {7.0f, 7.0f};
+  MeshFloats mesh = {7.0f, 7.0f};
   std::vector<float> lengths;
   std::vector<float> extents;
   BorderMeshScratch scratch;
@@ -157,7 +157,7 @@ TEST(BorderMesh, RoundSizeOfTheSmallerSideRoundsEveryCorner) {
   band.roundSize = 0.4f;
   band.innerLimit = 10.0f;
   band.outerExtent = 5.0f;
-  std::vector<float> mesh;
+  MeshFloats mesh;
   std::vector<float> lengths;
   std::vector<float> extents;
   BorderMeshScratch scratch;

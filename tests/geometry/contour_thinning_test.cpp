@@ -103,7 +103,8 @@ TEST(ContourThinning, AMillionPointCircleGetsAMeshWellWithinTheBudgetAndKeepsIts
   slice.boundsMax = {1500.0f, 1500.0f};
   BandInputs inputs;
   inputs.outputHeight = 2000;
-  std::vector<float> mesh, pathLengths, extents;
+  MeshFloats mesh;
+  std::vector<float> pathLengths, extents;
   BorderMeshScratch scratch;
   EXPECT_EQ(rebuildBorderMesh({slice}, computeBandGeometry(inputs, stylePresets[2]), mesh, pathLengths, extents,
                               scratch),

@@ -48,8 +48,8 @@ BandGeometry roundBand() {
 }
 
 // The vertices of one slice within a mesh, in order.
-std::vector<float> sliceVertices(const std::vector<float>& mesh, int slice) {
-  std::vector<float> out;
+MeshFloats sliceVertices(const MeshFloats& mesh, int slice) {
+  MeshFloats out;
   for (size_t v = 0; v < mesh.size(); v += kBorderVertexFloats) {
     if (mesh[v + 8] == static_cast<float>(slice)) out.insert(out.end(), &mesh[v], &mesh[v + kBorderVertexFloats]);
   }
@@ -63,7 +63,8 @@ TEST(MeshBudget, SlicesBeyondTheBudgetAreLeftOutWholeInListOrderAndTheRestStayAs
                                               star(500, 700, 150, 30, 60), rectangle(900, 100, 300, 200),
                                               rectangle(900, 400, 50, 50)};
   const BandGeometry band = roundBand();
-  std::vector<float> unlimited, lengths, extents;
+  MeshFloats unlimited;
+  std::vector<float> lengths, extents;
   BorderMeshScratch scratch;
   ASSERT_EQ(rebuildBorderMesh(outlines, band, unlimited, lengths, extents, scratch, kUnlimitedMeshVertices), 0u);
   std::vector<size_t> counts;
@@ -90,13 +91,14 @@ TEST(MeshBudget, SlicesBeyondTheBudgetAreLeftOutWholeInListOrderAndTheRestStayAs
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<float> mesh, pathLengths, sliceExtents;
+    MeshFloats mesh;
+    std::vector<float> pathLengths, sliceExtents;
     const size_t leftOut = rebuildBorderMesh(outlines, band, mesh, pathLengths, sliceExtents, scratch, c.budget);
     EXPECT_LE(mesh.size() / kBorderVertexFloats, c.budget);
     EXPECT_EQ(leftOut, static_cast<size_t>(std::count(c.kept.begin(), c.kept.end(), false)));
     EXPECT_EQ(sliceExtents, extents);  // every slice keeps its slice data
     for (size_t i = 0; i < outlines.size(); ++i) {
-      const std::vector<float> kept = sliceVertices(mesh, static_cast<int>(i));
+      const MeshFloats kept = sliceVertices(mesh, static_cast<int>(i));
       if (c.kept[i]) {
         EXPECT_EQ(kept, sliceVertices(unlimited, static_cast<int>(i))) << "slice " << i;
         EXPECT_EQ(pathLengths[i], lengths[i]) << "slice " << i;
@@ -123,7 +125,8 @@ TEST(MeshBudget, ASliceFarBeyondTheBudgetIsRefusedBeforeItsPathIsComplete) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<SliceOutline> outlines = {star(960, 540, 400, 40, c.points), rectangle(10, 10, 100, 100)};
-    std::vector<float> mesh, pathLengths, extents;
+    MeshFloats mesh;
+    std::vector<float> pathLengths, extents;
     BorderMeshScratch scratch;
     const size_t budget = 30'000;
     EXPECT_EQ(rebuildBorderMesh(outlines, roundBand(), mesh, pathLengths, extents, scratch, budget), 1u);
@@ -144,7 +147,8 @@ TEST(MeshBudget, TheBudgetHoldsTheLargestRealShowsAndThenSome) {
   inputs.outputHeight = 2160;
   inputs.corners = kCornersRound;
   inputs.roundSize = 0.5f;
-  std::vector<float> mesh, pathLengths, extents;
+  MeshFloats mesh;
+  std::vector<float> pathLengths, extents;
   BorderMeshScratch scratch;
   EXPECT_EQ(rebuildBorderMesh(outlines, computeBandGeometry(inputs, stylePresets[2]), mesh, pathLengths, extents,
                               scratch),

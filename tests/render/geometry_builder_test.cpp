@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "geometry/only_slices.h"
 #include "styles/style_presets.h"
@@ -104,7 +105,7 @@ TEST(GeometryBuilder, EveryGeometryComesOutAsADirectRebuildMakesIt) {
   GeometryBuilder builder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::unique_ptr<GeometryBuild> build = builder.start(c.in, std::vector<float>(100, 1.0f));
+    std::unique_ptr<GeometryBuild> build = builder.start(c.in, MeshFloats(100, 1.0f));
     EXPECT_EQ(build != nullptr, c.atOnce);
     EXPECT_EQ(builder.pending(), !c.atOnce);
     if (!build) {
@@ -237,8 +238,9 @@ TEST(GeometryBuilder, ABuildThatFailsLeavesNothingPendingAndTheNextOneSucceeds) 
   GeometryBuilder builder;
   const GeometryInputs big = inputs(30, kLayoutAdvancedOutput, rectangles(6000, 8.0f));
 
-  // In the background: the mesh of 6000 slices grows past 8 MB there.
-  test::failLargeAllocation(8u << 20);
+  // In the background: the mesh of 6000 slices grows past 256 KB there (blocks of a megabyte and
+  // more come from the system's pages, not from operator new).
+  test::failLargeAllocation(256u << 10);
   ASSERT_EQ(builder.start(big, {}), nullptr);
   EXPECT_EQ(waitForBuild(builder), nullptr);
   EXPECT_FALSE(builder.pending());
