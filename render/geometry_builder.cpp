@@ -3,13 +3,15 @@
 #include <exception>
 #include <utility>
 
+#include "render/shared_build_thread.h"
+
 namespace fx {
 
 GeometryBuilder::~GeometryBuilder() {
   try {
     stop();
   } catch (...) {
-    // Only locking or joining can throw here, and nothing is left to do about it.
+    // Only locking can throw here, and nothing is left to do about it.
   }
 }
 
@@ -24,8 +26,7 @@ std::unique_ptr<GeometryBuild> GeometryBuilder::start(GeometryInputs inputs, Mes
       std::lock_guard<std::mutex> lock(mutex_);
       queued_ = std::move(build);
     }
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-    wake_.notify_one();
+    SharedBuildThread::get().request(this);
     pending_ = true;
     pendingKey_ = key;
   } catch (const std::exception&) {
@@ -75,8 +76,7 @@ void GeometryBuilder::stop() {
     finished = std::move(finished_);
     failed_ = false;
   }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  SharedBuildThread::get().withdraw(this);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;
@@ -104,23 +104,22 @@ void GeometryBuilder::buildInBackground(std::unique_ptr<GeometryBuild>& build, s
   }
 }
 
-void GeometryBuilder::run() noexcept {
+bool GeometryBuilder::buildQueued() noexcept {
   try {
     std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return stopping_ || queued_ != nullptr; });
-      if (stopping_) return;
-      std::unique_ptr<GeometryBuild> build = std::move(queued_);
-      buildInBackground(build, lock);
-      if (build) {
-        // A cancelled or failed build is freed outside the lock: a large one takes a while.
-        lock.unlock();
-        build.reset();
-        lock.lock();
-      }
+    if (stopping_ || queued_ == nullptr) return false;
+    std::unique_ptr<GeometryBuild> build = std::move(queued_);
+    buildInBackground(build, lock);
+    if (build) {
+      // A cancelled or failed build is freed outside the lock: a large one takes a while.
+      lock.unlock();
+      build.reset();
+      lock.lock();
     }
+    return !stopping_ && queued_ != nullptr;
   } catch (...) {
-    // Only locking can throw here; the thread ends and stop() still joins it.
+    // Only locking can throw here; nothing leaves the build thread.
+    return false;
   }
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "render/geometry_build.h"
@@ -15,10 +13,10 @@ namespace fx {
 
 // Builds the geometries of one renderer. A geometry is built on the render thread for at most
 // kInlineVertices vertices and kInlineCpuSeconds of its CPU time, so the frame that changed an
-// ordinary geometry shows it; the rest of a larger one is built on a background thread of its own
-// while the frames go on drawing the previous geometry. The thread only ever touches its build and
-// this object, never GL and never the plugin instance; stop() (GL de-initialise) and the
-// destructor cancel it and wait for it.
+// ordinary geometry shows it; the rest of a larger one is built on the process's shared build
+// thread (shared_build_thread.h) while the frames go on drawing the previous geometry. That thread
+// only ever touches the build and this object, never GL and never the plugin instance; stop() (GL
+// de-initialise) and the destructor cancel the build and wait until the thread has let go of it.
 class GeometryBuilder {
  public:
   // Twice the mesh of the largest real show seen at 4K (about 25,000 vertices): 1.8 MB, a few
@@ -48,15 +46,17 @@ class GeometryBuilder {
   // The finished background build, once; null while there is none. Never blocks.
   std::unique_ptr<GeometryBuild> poll();
 
-  // Drops the pending build; its thread gives up at the next slice.
+  // Drops the pending build; the build thread gives up on it at the next slice.
   void cancel();
 
-  // Cancels any build and waits for the background thread to end. The builder can start again
-  // afterwards.
+  // Cancels any build and waits until the build thread has let go of this builder. The builder can
+  // start again afterwards.
   void stop();
 
  private:
-  void run() noexcept;
+  friend class SharedBuildThread;
+  // On the build thread: builds the queued build, if any; true when another is queued by then.
+  bool buildQueued() noexcept;
   void buildInBackground(std::unique_ptr<GeometryBuild>& build, std::unique_lock<std::mutex>& lock);
 
   // Render thread only.
@@ -65,13 +65,11 @@ class GeometryBuilder {
 
   // Shared with the background thread, under mutex_ (cancel_ is also read while building).
   std::mutex mutex_;
-  std::condition_variable wake_;
   std::unique_ptr<GeometryBuild> queued_;
   std::unique_ptr<GeometryBuild> finished_;
   bool failed_ = false;
   bool stopping_ = false;
   std::atomic<bool> cancel_{false};
-  std::thread thread_;
 };
 
 }  // namespace fx

@@ -216,6 +216,33 @@ TEST(GeometryBuilder, ANewStartDropsTheBuildUnderWay) {
   EXPECT_EQ(builder.poll(), nullptr);
 }
 
+TEST(GeometryBuilder, BuildersShareOneBuildThreadAndEachGetsItsOwnGeometry) {
+  // Four instances take up large setups at once; two of them go away while waiting their turn.
+  std::vector<std::unique_ptr<GeometryBuilder>> builders;
+  std::vector<GeometryInputs> wanted;
+  for (int i = 0; i < 4; ++i) {
+    builders.push_back(std::make_unique<GeometryBuilder>());
+    wanted.push_back(inputs(40 + static_cast<std::uint64_t>(i), kLayoutAdvancedOutput, rectangles(3000 + 500 * i, 8.0f)));
+    ASSERT_EQ(builders.back()->start(wanted.back(), {}), nullptr);
+  }
+  builders[1]->stop();
+  builders[2].reset();
+  for (int i : {3, 0}) {
+    SCOPED_TRACE(i);
+    std::unique_ptr<GeometryBuild> build = waitForBuild(*builders[static_cast<std::size_t>(i)]);
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->key(), wanted[static_cast<std::size_t>(i)].key);
+    expectSameGeometry(build->geometry(), directBuild(wanted[static_cast<std::size_t>(i)]));
+  }
+  // The stopped one got nothing, and builds again when asked.
+  EXPECT_FALSE(builders[1]->pending());
+  EXPECT_EQ(builders[1]->poll(), nullptr);
+  ASSERT_EQ(builders[1]->start(wanted[1], {}), nullptr);
+  std::unique_ptr<GeometryBuild> build = waitForBuild(*builders[1]);
+  ASSERT_NE(build, nullptr);
+  expectSameGeometry(build->geometry(), directBuild(wanted[1]));
+}
+
 TEST(GeometryBuilder, StopEndsTheBackgroundWorkAndTheBuilderCanStartAgain) {
   GeometryBuilder builder;
   ASSERT_EQ(builder.start(inputs(20, kLayoutAdvancedOutput, rectangles(6000, 8.0f)), {}), nullptr);
