@@ -15,16 +15,12 @@ SharedBuildThread& SharedBuildThread::get() {
 }
 
 void SharedBuildThread::request(GeometryBuilder* builder) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (std::find(queue_.begin(), queue_.end(), builder) == queue_.end()) queue_.push_back(builder);
   if (running_) return;
-  if (thread_.joinable()) {
-    // The thread has left its loop and only returns: joining it takes no time.
-    lock.unlock();
-    thread_.join();
-    lock.lock();
-    if (running_) return;
-  }
+  // The thread has left its loop and only returns (it takes no lock to do so): joining it takes no
+  // time, and under the lock no other caller joins it too.
+  if (thread_.joinable()) thread_.join();
   pinModule();
   thread_ = std::thread([this] { run(); });
   running_ = true;
