@@ -7,7 +7,7 @@
 //   fx::openFile, fx::fileStat            (platform/files.h)
 //   fx::profileFolder                     (platform/folders.h)
 //   fx::strtodC                           (platform/number_parsing.h)
-//   fx::threadCpuSeconds                  (platform/thread_time.h)
+//   fx::workClockSeconds                  (platform/work_clock.h)
 //   fx::toWide, fx::toUtf8                (platform/unicode.h, Windows only)
 //   and the fx::os functions below.
 

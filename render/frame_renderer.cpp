@@ -173,7 +173,7 @@ void FrameRenderer::updateGeometry(Rimflare& plugin, std::uint64_t key, int layo
     const bool whole = plugin.rendersOffline();
     startUpload(builder_.start(std::move(inputs), std::move(geometry_.mesh),
                                whole ? GeometryBuild::kNoLimit : GeometryBuilder::kInlineVertices,
-                               whole ? GeometryBuild::kNoTimeLimit : GeometryBuilder::kInlineCpuSeconds));
+                               whole ? GeometryBuild::kNoTimeLimit : GeometryBuilder::kInlineWorkSeconds));
     while (uploading_ && !uploadMesh().complete()) uploadMesh().writeNextPage(uploading_->geometry().mesh.data());
   }
   if (!uploading_) startUpload(builder_.poll());

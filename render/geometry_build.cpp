@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "geometry/only_slices.h"
-#include "platform/thread_time.h"
+#include "platform/work_clock.h"
 
 namespace fx {
 namespace {
@@ -82,17 +82,17 @@ void GeometryBuild::addSlice(std::size_t slice) {
   }
 }
 
-bool GeometryBuild::advance(std::size_t vertexLimit, const std::atomic<bool>* cancel, double cpuSecondsLimit) {
+bool GeometryBuild::advance(std::size_t vertexLimit, const std::atomic<bool>* cancel, double workSecondsLimit) {
   if (complete_) return true;
-  const bool timed = cpuSecondsLimit != kNoTimeLimit;
-  const double startSeconds = timed ? threadCpuSeconds() : 0.0;
+  const bool timed = workSecondsLimit != kNoTimeLimit;
+  const double startSeconds = timed ? workClockSeconds() : 0.0;
   if (!slicesListed_ && !startSlices(vertexLimit)) return false;
   const std::size_t startVertices = geometry_.vertexCount();
   while (nextSlice_ < geometry_.outlines.size()) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
-    if (timed && threadCpuSeconds() - startSeconds >= cpuSecondsLimit) return false;
+    const std::size_t added = geometry_.vertexCount() - startVertices;
+    if (timed && added >= kUntimedVertices && workClockSeconds() - startSeconds >= workSecondsLimit) return false;
     if (vertexLimit != kNoLimit) {
-      const std::size_t added = geometry_.vertexCount() - startVertices;
       const std::size_t cost = pointCount(geometry_.outlines[nextSlice_].contours) * kVerticesPerOutlinePoint;
       if (added >= vertexLimit || cost > vertexLimit - added) return false;
     }

@@ -54,10 +54,11 @@ class GeometryBuild {
   GeometryBuild(GeometryInputs inputs, MeshFloats recycledMesh);
 
   // Builds on until the geometry is complete (true) or, with limits, until about vertexLimit more
-  // vertices were added or the calling thread has spent cpuSecondsLimit of CPU time in this call,
-  // or until *cancel is set (false; call again to go on). Slices that would not fit the vertex
-  // limit are not started, and a setup too large to even list within it is not begun.
-  bool advance(std::size_t vertexLimit, const std::atomic<bool>* cancel, double cpuSecondsLimit = kNoTimeLimit);
+  // vertices were added or this call has taken workSecondsLimit on the work clock
+  // (platform/work_clock.h) once at least kUntimedVertices were added, or until *cancel is set
+  // (false; call again to go on). Slices that would not fit the vertex limit are not started, and a
+  // setup too large to even list within it is not begun.
+  bool advance(std::size_t vertexLimit, const std::atomic<bool>* cancel, double workSecondsLimit = kNoTimeLimit);
 
   bool complete() const { return complete_; }
   std::uint64_t key() const { return geometry_.key; }
@@ -67,6 +68,9 @@ class GeometryBuild {
 
   static constexpr std::size_t kNoLimit = kUnlimitedMeshVertices;
   static constexpr double kNoTimeLimit = std::numeric_limits<double>::infinity();
+  // Built whatever the clock says, about a millisecond here: an ordinary small geometry does not
+  // depend on the clock's resolution or on how the system shares the time.
+  static constexpr std::size_t kUntimedVertices = 10'000;
 
  private:
   bool startSlices(std::size_t vertexLimit);

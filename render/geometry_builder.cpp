@@ -16,11 +16,11 @@ GeometryBuilder::~GeometryBuilder() {
 }
 
 std::unique_ptr<GeometryBuild> GeometryBuilder::start(GeometryInputs inputs, MeshFloats recycledMesh,
-                                                      std::size_t inlineVertices, double inlineCpuSeconds) {
+                                                      std::size_t inlineVertices, double inlineWorkSeconds) {
   cancel();
   try {
     auto build = std::make_unique<GeometryBuild>(std::move(inputs), std::move(recycledMesh));
-    if (build->advance(inlineVertices, nullptr, inlineCpuSeconds)) return build;
+    if (build->advance(inlineVertices, nullptr, inlineWorkSeconds)) return build;
     const std::uint64_t key = build->key();
     {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -12,7 +12,7 @@
 namespace fx {
 
 // Builds the geometries of one renderer. A geometry is built on the render thread for at most
-// kInlineVertices vertices and kInlineCpuSeconds of its CPU time, so the frame that changed an
+// kInlineVertices vertices and kInlineWorkSeconds of its work clock, so the frame that changed an
 // ordinary geometry shows it; the rest of a larger one is built on the process's shared build
 // thread (shared_build_thread.h) while the frames go on drawing the previous geometry. That thread
 // only ever touches the build and this object, never GL and never the plugin instance; stop() (GL
@@ -23,7 +23,7 @@ class GeometryBuilder {
   // milliseconds to build and upload here. The time bound catches the slices that cost more per
   // vertex than usual (many round corners on small cells) on a slow or busy machine.
   static constexpr std::size_t kInlineVertices = 50'000;
-  static constexpr double kInlineCpuSeconds = 0.008;
+  static constexpr double kInlineWorkSeconds = 0.008;
 
   GeometryBuilder() = default;
   ~GeometryBuilder();
@@ -31,13 +31,13 @@ class GeometryBuilder {
   GeometryBuilder& operator=(const GeometryBuilder&) = delete;
 
   // Starts a build, dropping any build under way. Returns it when it completed at once (within
-  // inlineVertices and inlineCpuSeconds, or whole with GeometryBuild::kNoLimit and kNoTimeLimit);
+  // inlineVertices and inlineWorkSeconds, or whole with GeometryBuild::kNoLimit and kNoTimeLimit);
   // otherwise it goes on in the background (pending()) and poll() hands it over once it is done. A
   // build that fails (an exception while building, such as std::bad_alloc) leaves nothing pending:
   // the caller asks again on a later frame.
   std::unique_ptr<GeometryBuild> start(GeometryInputs inputs, MeshFloats recycledMesh,
                                        std::size_t inlineVertices = kInlineVertices,
-                                       double inlineCpuSeconds = kInlineCpuSeconds);
+                                       double inlineWorkSeconds = kInlineWorkSeconds);
 
   // Whether a background build is under way or done and not yet handed over, and for which key.
   bool pending() const { return pending_; }

@@ -121,18 +121,24 @@ TEST(GeometryBuilder, EveryGeometryComesOutAsADirectRebuildMakesIt) {
 }
 
 TEST(GeometryBuilder, ABuildPastItsTimeOnTheRenderThreadGoesOnInTheBackground) {
-  // A small grid takes far less than the bound: with none left, it is handed on whole.
-  const GeometryInputs in = inputs(4, kLayoutGrid, nullptr);
+  // 120 round-cornered slices: more than the vertices built whatever the clock says, fewer than
+  // the in-frame limit.
+  const GeometryInputs in = inputs(4, kLayoutAdvancedOutput, rectangles(120, 40.0f));
   GeometryBuilder builder;
   ASSERT_EQ(builder.start(in, {}, GeometryBuilder::kInlineVertices, 0.0), nullptr);
   EXPECT_TRUE(builder.pending());
   std::unique_ptr<GeometryBuild> build = waitForBuild(builder);
   ASSERT_NE(build, nullptr);
   expectSameGeometry(build->geometry(), directBuild(in));
-  // With the time it needs, the same grid is built at once.
-  build = builder.start(in, {});
+  const std::size_t vertices = build->geometry().vertexCount();
+  EXPECT_GT(vertices, GeometryBuild::kUntimedVertices);
+  EXPECT_LT(vertices, GeometryBuilder::kInlineVertices);
+  // With the time it needs, the same geometry is built at once.
+  build = builder.start(in, {}, GeometryBuilder::kInlineVertices, 60.0);
   ASSERT_NE(build, nullptr);
   expectSameGeometry(build->geometry(), directBuild(in));
+  // A small geometry is built at once whatever the time allowed.
+  EXPECT_NE(builder.start(inputs(5, kLayoutGrid, nullptr), {}, GeometryBuilder::kInlineVertices, 0.0), nullptr);
 }
 
 // A star whose points alternate between two radii 20 pixels apart: no thinning can shorten it,
