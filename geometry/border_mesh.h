@@ -33,9 +33,9 @@ static_assert(std::is_trivially_copyable_v<BorderVertex> && std::is_standard_lay
 // buffer beyond 2 GiB, 60 million vertices). Slices beyond it are left out whole, in list order.
 inline constexpr std::size_t kMeshVertexBudget = 4'000'000;
 
-// The border mesh, kBorderVertexFloats per vertex. A large one is built on a thread that lives
-// only as long as its instance and is freed a few frames later, once it is on the GPU: its memory
-// goes straight back to the system instead of staying in that thread's allocator arena.
+// The border mesh, kBorderVertexFloats per vertex. A large one is built on a background thread and
+// freed a few frames later, once it is on the GPU: its memory goes straight back to the system
+// instead of staying in that thread's allocator arena.
 using MeshFloats = std::vector<float, LargeBlockAllocator<float>>;
 
 // Working buffers of appendBorderMesh, kept between calls so that a rebuild does not allocate per

@@ -50,11 +50,15 @@ const std::string& GeometryBuild::setupName() const {
   return inputs_.setup ? inputs_.setup->name : none;
 }
 
+void GeometryBuild::listSlices(int layout, const Setup* setup) {
+  geometry_.outlines = buildSliceOutlines(layout, setup, inputs_.width, inputs_.height, inputs_.columns, inputs_.rows,
+                                          inputs_.gapPixels);
+  geometry_.enabled = parseOnlySlices(inputs_.onlySlices, geometry_.outlines.size());
+}
+
 bool GeometryBuild::startSlices(std::size_t vertexLimit) {
   if (vertexLimit != kNoLimit && listedPoints(inputs_) > vertexLimit / kVerticesPerOutlinePoint) return false;
-  geometry_.outlines = buildSliceOutlines(inputs_.layout, inputs_.setup.get(), inputs_.width, inputs_.height,
-                                          inputs_.columns, inputs_.rows, inputs_.gapPixels);
-  geometry_.enabled = parseOnlySlices(inputs_.onlySlices, geometry_.outlines.size());
+  listSlices(inputs_.layout, inputs_.setup.get());
   beginBorderMesh(geometry_.outlines.size(), {geometry_.mesh, geometry_.pathLengths, geometry_.extents});
   geometry_.slicesListed = geometry_.outlines.size();
   slicesListed_ = true;
@@ -64,14 +68,9 @@ bool GeometryBuild::startSlices(std::size_t vertexLimit) {
 // A setup whose every slice is beyond the vertex budget would leave the output without a border;
 // the full frame stands in for it, as it does for a setup without a usable slice.
 void GeometryBuild::drawFullFrameInstead() {
-  geometry_.outlines = buildSliceOutlines(kLayoutFullFrame, nullptr, inputs_.width, inputs_.height, inputs_.columns,
-                                          inputs_.rows, inputs_.gapPixels);
-  geometry_.enabled = parseOnlySlices(inputs_.onlySlices, geometry_.outlines.size());
-  const BorderMeshSlices out{geometry_.mesh, geometry_.pathLengths, geometry_.extents};
-  beginBorderMesh(geometry_.outlines.size(), out);
-  for (std::size_t slice = 0; slice < geometry_.outlines.size(); ++slice) {
-    appendSliceBorder(geometry_.outlines[slice], slice, geometry_.band, kMeshVertexBudget, out, scratch_);
-  }
+  listSlices(kLayoutFullFrame, nullptr);
+  rebuildBorderMesh(geometry_.outlines, geometry_.band, geometry_.mesh, geometry_.pathLengths, geometry_.extents,
+                    scratch_);
   geometry_.fullFrameInstead = true;
 }
 

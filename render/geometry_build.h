@@ -73,6 +73,7 @@ class GeometryBuild {
   static constexpr std::size_t kUntimedVertices = 10'000;
 
  private:
+  void listSlices(int layout, const Setup* setup);  // the outlines and their enable mask
   bool startSlices(std::size_t vertexLimit);
   void addSlice(std::size_t slice);
   void drawFullFrameInstead();
