@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ffgl/dispatch.h"
-#include "plugin/logging.h"
+#include "platform/logging.h"
 
 namespace fx::ffgl {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "slices/text_utils.h"
+#include "platform/text.h"
 
 namespace fx {
 namespace {

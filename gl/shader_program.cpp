@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "gl/gl_extensions.h"
-#include "plugin/logging.h"
+#include "platform/logging.h"
 
 namespace fx {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plugin/logging.h"
+#include "platform/logging.h"
 #include "plugin/monotonic_clock.h"
 #include "plugin/offline_render_host.h"
 

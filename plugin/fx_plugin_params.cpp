@@ -5,7 +5,7 @@
 #include <string>
 
 #include "plugin/fx_plugin.h"
-#include "plugin/logging.h"
+#include "platform/logging.h"
 #include "plugin/whole_number.h"
 
 namespace fx {

@@ -7,11 +7,11 @@
 
 #include "geometry/band_geometry.h"
 #include "gl/fullscreen.h"
-#include "plugin/logging.h"
+#include "platform/digest.h"
+#include "platform/logging.h"
 #include "render/parameter_reading.h"
 #include "render/rimflare.h"
 #include "slices/slice_client.h"
-#include "slices/text_utils.h"
 #include "styles/style_presets.h"
 #include "styles/style_shader_sources.h"
 
@@ -39,31 +39,6 @@ const char* gFragmentOverride = nullptr;
 const std::string& styleFragment() {
   static const std::string text = styleFragmentSource();
   return text;
-}
-
-uint64_t hashInt32(int32_t value, uint64_t hash) {
-  // Little-endian bytes whatever the machine, so the key is the same everywhere.
-  const auto bits = static_cast<uint32_t>(value);
-  const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                                  static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
-  return hashBytes(bytes, sizeof bytes, hash);
-}
-
-uint64_t hashUInt64(uint64_t value, uint64_t hash) {
-  unsigned char bytes[8];
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-  return hashBytes(bytes, sizeof bytes, hash);
-}
-
-uint64_t hashFloats(const float* values, size_t count, uint64_t hash) {
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &values[i], sizeof bits);
-    const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                                    static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
-    hash = hashBytes(bytes, sizeof bytes, hash);
-  }
-  return hash;
 }
 
 void setFloat(ShaderProgram& program, const char* name, float value) {
@@ -197,8 +172,7 @@ void FrameRenderer::adoptUploadedGeometry(Rimflare& plugin) {
   // causes.
   if (next.slicesLeftOut > 0) {
     const std::uint64_t budgetKey =
-        hashUInt64(next.slicesLeftOut, hashUInt64(next.slicesListed, hashBytes(build->setupName().data(),
-                                                                                build->setupName().size(), kHashSeed)));
+        hashUInt64(next.slicesLeftOut, hashUInt64(next.slicesListed, hashText(build->setupName(), kHashSeed)));
     if (budgetKey != loggedBudgetKey_) {
       loggedBudgetKey_ = budgetKey;
       logMessage("KORVA %s: setup '%s' needs more than %u border vertices - %u of %u slices left out%s",
@@ -306,10 +280,10 @@ void FrameRenderer::render(Rimflare& plugin) {
                                band.innerReachScaled,
                                band.outerReachScaled};
   uint64_t key = hashInt32(width, kHashSeed);
-  key = hashFloats(keyFloats, 11, key);
+  for (const float value : keyFloats) key = hashFloat(value, key);
   key = hashInt32(height, key);
   const std::string& only = plugin.textParam(p.onlySlices);
-  if (!only.empty()) key = hashBytes(only.data(), only.size(), key);
+  key = hashText(only, key);
   key = hashUInt64(setup ? setup->hash : 0, key);
 
   if (key != geometryKey_ || uploading_ || builder_.pending()) updateGeometry(plugin, key, layout, setup, band);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plugin/logging.h"
+#include "platform/logging.h"
 #include "styles/style_shader_sources.h"
 
 namespace fx {

@@ -8,10 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "plugin/logging.h"
+#include "platform/digest.h"
+#include "platform/logging.h"
+#include "platform/text.h"
 #include "slices/outline_geometry.h"
 #include "slices/polygon_clipping.h"
-#include "slices/text_utils.h"
 #include "slices/xml_reader.h"
 
 namespace fx {
@@ -304,34 +305,13 @@ std::vector<Outline> applyMasks(const Outline& outline, const std::vector<RawMas
   return polygons;
 }
 
-void appendLittleEndian(uint32_t value, unsigned char* out) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-uint64_t hashFloatPair(float x, float y, uint64_t hash) {
-  unsigned char bytes[8];
-  appendLittleEndian(std::bit_cast<uint32_t>(x), bytes);
-  appendLittleEndian(std::bit_cast<uint32_t>(y), bytes + 4);
-  return hashBytes(bytes, sizeof bytes, hash);
-}
-
-uint64_t hashDouble(double value, uint64_t hash) {
-  const auto bits = std::bit_cast<uint64_t>(value);
-  unsigned char bytes[8];
-  appendLittleEndian(static_cast<uint32_t>(bits), bytes);
-  appendLittleEndian(static_cast<uint32_t>(bits >> 32), bytes + 4);
-  return hashBytes(bytes, sizeof bytes, hash);
-}
-
 // Geometry rounded to quarter pixels, so that a slice drawn twice on top of itself is drawn once.
 uint64_t duplicateKey(const std::vector<Outline>& polygons) {
   uint64_t key = kHashSeed;
   for (const Outline& polygon : polygons) {
     for (PointF p : polygon) {
-      unsigned char bytes[8];
-      appendLittleEndian(static_cast<uint32_t>(static_cast<int32_t>(std::round(p.x * 4.0f))), bytes);
-      appendLittleEndian(static_cast<uint32_t>(static_cast<int32_t>(std::round(p.y * 4.0f))), bytes + 4);
-      key = hashBytes(bytes, sizeof bytes, key);
+      key = hashInt32(static_cast<int32_t>(std::round(p.x * 4.0f)), key);
+      key = hashInt32(static_cast<int32_t>(std::round(p.y * 4.0f)), key);
     }
   }
   return key;
@@ -429,9 +409,9 @@ uint64_t digest(const Setup& setup) {
   uint64_t hash = hashDouble(setup.compWidth, kHashSeed);
   hash = hashDouble(setup.compHeight, hash);
   for (const SetupSlice& slice : setup.slices) {
-    hash = hashBytes(slice.name.data(), slice.name.size(), hash);
+    hash = hashText(slice.name, hash);
     for (const Outline& polygon : slice.polygons) {
-      for (PointF p : polygon) hash = hashFloatPair(p.x, p.y, hash);
+      for (PointF p : polygon) hash = hashFloat(p.y, hashFloat(p.x, hash));
     }
   }
   return hash;

@@ -6,7 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "plugin/logging.h"
+#include "platform/logging.h"
 #include "slices/setup_parser.h"
 
 namespace fx {

@@ -6,7 +6,7 @@
 
 #include "platform/folders.h"
 #include "platform/module_pin.h"
-#include "plugin/logging.h"
+#include "platform/logging.h"
 
 namespace fx {
 

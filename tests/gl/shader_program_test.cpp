@@ -8,7 +8,7 @@
 #include "gl/fullscreen.h"
 #include "gl/shader_program.h"
 #include "host/egl_context.h"
-#include "plugin/logging.h"
+#include "platform/logging.h"
 
 namespace {
 

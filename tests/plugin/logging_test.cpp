@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plugin/logging.h"
+#include "platform/logging.h"
 #include "tests/plugin/probe_plugin.h"
 
 namespace {

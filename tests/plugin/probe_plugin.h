@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "plugin/fx_plugin.h"
-#include "plugin/logging.h"
+#include "platform/logging.h"
 #include "plugin/monotonic_clock.h"
 
 namespace fx::test {

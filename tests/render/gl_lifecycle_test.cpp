@@ -8,7 +8,7 @@
 #include "ffgl/ffgl_types.h"
 #include "host/egl_context.h"
 #include "host/textures.h"
-#include "plugin/logging.h"
+#include "platform/logging.h"
 #include "render/frame_renderer.h"
 #include "render/rimflare.h"
 

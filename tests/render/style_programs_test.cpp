@@ -14,7 +14,7 @@
 #include "ffgl/ffgl_types.h"
 #include "host/egl_context.h"
 #include "host/textures.h"
-#include "plugin/logging.h"
+#include "platform/logging.h"
 #include "render/rimflare.h"
 #include "render/style_programs.h"
 

@@ -16,7 +16,8 @@
 
 #include "slices/outline_geometry.h"
 #include "slices/setup_parser.h"
-#include "slices/text_utils.h"
+#include "platform/digest.h"
+#include "platform/text.h"
 #include "tests/slices/setup_fixtures.h"
 
 namespace fx {

@@ -6,7 +6,8 @@
 
 #include "slices/outline_geometry.h"
 #include "slices/setup_parser.h"
-#include "slices/text_utils.h"
+#include "platform/digest.h"
+#include "platform/text.h"
 #include "slices/xml_reader.h"
 #include "tests/slices/setup_fixtures.h"
 #include "tests/slices/slices_test_support.h"

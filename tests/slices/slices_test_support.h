@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/logging.h"
+#include "platform/logging.h"
 
 #include "tests/support/paths.h"
 

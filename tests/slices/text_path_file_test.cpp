@@ -10,7 +10,8 @@
 #if !defined(_WIN32)
 #include "platform/posix/xdg_user_dirs.h"
 #endif
-#include "slices/text_utils.h"
+#include "platform/digest.h"
+#include "platform/text.h"
 #include "tests/slices/slices_test_support.h"
 
 namespace fx {

@@ -1,4 +1,4 @@
-#include "plugin/logging.h"
+#include "platform/logging.h"
 
 #include <atomic>
 #include <cstdarg>
