@@ -16,7 +16,7 @@
 #include "render/animation.h"
 #include "slices/setup.h"
 #include "slices/setup_parser.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 
 namespace {
 

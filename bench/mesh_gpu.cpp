@@ -27,7 +27,7 @@
 #include "host/egl_context.h"
 #include "host/textures.h"
 #include "render/paged_mesh.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 #include "styles/style_shader_sources.h"
 
 namespace {

@@ -26,7 +26,7 @@
 
 #include "bench/renderer_slot.h"
 #include "host/egl_context.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 
 namespace {
 

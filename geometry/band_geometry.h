@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geometry/slice_layouts.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 
 namespace fx {
 

@@ -12,7 +12,7 @@
 #include "render/parameter_reading.h"
 #include "render/rimflare.h"
 #include "slices/slice_client.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 #include "styles/style_shader_sources.h"
 
 namespace fx {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "plugin/fx_plugin.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 
 namespace fx {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "gl/shader_program.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 
 namespace fx {
 

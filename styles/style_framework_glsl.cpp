@@ -6,7 +6,11 @@ namespace fx {
 // band are in band units (b: 0 on the outer boundary, 1 on the inner one); distances along the
 // path are in pixels.
 const char* const kStyleFrameworkGlsl = R"glsl(
+#ifdef STYLE_INDEX
+const int uStyle = STYLE_INDEX;
+#else
 uniform int uStyle;
+#endif
 uniform float uTime;
 uniform float uDir;
 uniform float uT;

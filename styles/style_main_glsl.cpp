@@ -2,51 +2,10 @@
 
 namespace fx {
 
-// The dispatcher and main. uStyle is a uniform, so every fragment of a draw takes the same branch.
+// The fragment main: end fade, envelope, rainbow colours, draw-in, the seam blend at the path's end,
+// brightness and the two outputs. styleAt and styleFollowsPath come before it, generated from the
+// style table.
 const char* const kStyleMainGlsl = R"glsl(
-vec4 styleAt(Ctx c) {
-  if (uStyle == 0) return sFireEdge(c);
-  if (uStyle == 1) return sGlitch(c);
-  if (uStyle == 2) return sIceNeon(c);
-  if (uStyle == 3) return sRedNeon(c);
-  if (uStyle == 4) return sTriple(c);
-  if (uStyle == 5) return sGoldZigzag(c);
-  if (uStyle == 6) return sScallop(c);
-  if (uStyle == 7) return sGoldGlitter(c);
-  if (uStyle == 8) return sSweep(c);
-  if (uStyle == 9) return sBraid(c);
-  if (uStyle == 10) return sDash(c);
-  if (uStyle == 11) return sStars(c);
-  if (uStyle == 12) return sRoyal(c);
-  if (uStyle == 13) return sCrimson(c);
-  if (uStyle == 14) return sRedGoldFire(c);
-  if (uStyle == 15) return sRedVignette(c);
-  if (uStyle == 16) return sRedGlitter(c);
-  if (uStyle == 17) return sFireFrame(c);
-  if (uStyle == 18) return sLava(c);
-  if (uStyle == 19) return sRibbons(c);
-  if (uStyle == 20) return sFlameTips(c);
-  if (uStyle == 21) return sHooks(c);
-  if (uStyle == 22) return sMetalFrame(c, c.A, c.B, 1.0);
-  if (uStyle == 23) return sEmerald(c);
-  if (uStyle == 24) return sAqua(c);
-  if (uStyle == 25) return sMarble(c, c.A, c.B);
-  if (uStyle == 26) return sGoldFlame(c);
-  if (uStyle == 27) return sToxic(c);
-  if (uStyle == 28) return sMarble(c, c.A, c.B);
-  if (uStyle == 29) return sConcert(c);
-  if (uStyle == 30) return sRainbow(c);
-  if (uStyle == 31) return sLightning(c);
-  return sLaser(c);
-}
-
-// Whether the style reads the position along the path. One that does not looks the same at u and
-// at u - P, so the seam blend would only mix its result with itself; it is left out.
-bool styleFollowsPath() {
-  return !(uStyle == 2 || uStyle == 7 || uStyle == 13 || uStyle == 15 || uStyle == 16 || uStyle == 19 ||
-           uStyle == 21 || uStyle == 23 || uStyle == 29);
-}
-
 void main() {
   vec4 sd = vSliceData;
   vec4 sd2 = vSliceExtents;

@@ -1,8 +1,35 @@
 #include "styles/style_shader_sources.h"
 
-#include <cstring>
+#include "styles/style_table.h"
 
 namespace fx {
+namespace {
+
+constexpr const char* kVersionLine = "#version 410 core\n";
+constexpr int kLastStyle = static_cast<int>(kStyleCount) - 1;
+
+}  // namespace
+
+std::string styleDispatchGlsl() {
+  std::string text = "\nvec4 styleAt(Ctx c) {\n  vec4 r = vec4(0.0);\n";
+  for (int style = 0; style < kLastStyle; ++style) {
+    text += "  if (uStyle == " + std::to_string(style) + ") r = " + stylePresets[style].shaderCall + ";\n";
+  }
+  // Every index outside the table draws the last style.
+  text += "  if (uStyle < 0 || uStyle >= " + std::to_string(kLastStyle) + ") r = " +
+          stylePresets[kLastStyle].shaderCall + ";\n  return r;\n}\n";
+
+  std::string stillStyles;
+  for (int style = 0; style < kLastStyle; ++style) {
+    if (stylePresets[style].followsPath) continue;
+    stillStyles += (stillStyles.empty() ? "uStyle == " : " || uStyle == ") + std::to_string(style);
+  }
+  text += "\nbool styleFollowsPath() {\n  return ";
+  text += stillStyles.empty() ? "true" : "!(" + stillStyles + ")";
+  if (!stylePresets[kLastStyle].followsPath) text += " && uStyle >= 0 && uStyle < " + std::to_string(kLastStyle);
+  text += ";\n}\n\n";
+  return text;
+}
 
 std::string styleText() {
   std::string text;
@@ -10,22 +37,23 @@ std::string styleText() {
   text += kStyles00To10Glsl;
   text += kStyles11To21Glsl;
   text += kStyles22To32Glsl;
+  text += styleDispatchGlsl();
   text += kStyleMainGlsl;
   return text;
 }
 
 std::string styleFragmentSource() {
-  std::string text = "#version 410 core\n";
+  std::string text = kVersionLine;
   text += kNoiseGlsl;
   text += styleText();
   return text;
 }
 
 std::string singleStyleFragmentSource(int style) {
-  std::string text = styleFragmentSource();
-  const size_t at = text.find(kStyleUniformDeclaration);
-  if (at == std::string::npos) return std::string();
-  text.replace(at, std::strlen(kStyleUniformDeclaration), "const int uStyle = " + std::to_string(style) + ";");
+  std::string text = kVersionLine;
+  text += "#define STYLE_INDEX " + std::to_string(style) + "\n";
+  text += kNoiseGlsl;
+  text += styleText();
   return text;
 }
 

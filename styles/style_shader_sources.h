@@ -14,29 +14,33 @@ extern const char* const kBorderVertexGlsl;
 extern const char* const kNoiseGlsl;
 
 // Declarations (uniforms, inputs, outputs), PI, struct Ctx and the common functions
-// cover, lineAt, gl, distB, rep, wrapD, fireRamp, metal, glitter, star4, frameBase.
+// cover, lineAt, gl, distB, rep, wrapD, fireRamp, metal, glitter, star4, frameBase. uStyle is a
+// uniform, or the constant STYLE_INDEX where a style's own program defines it.
 extern const char* const kStyleFrameworkGlsl;
 
-// The style functions, in index order, one block per style.
+// The style functions, one block per style.
 extern const char* const kStyles00To10Glsl;  // sFireEdge .. sDash
 extern const char* const kStyles11To21Glsl;  // sStars .. sHooks
 extern const char* const kStyles22To32Glsl;  // sMetalFrame .. sLaser
 
-// The dispatcher styleAt and main (end fade, draw-in, seam blend, brightness, the two outputs).
+// The fragment main (end fade, draw-in, seam blend, brightness, the two outputs).
 extern const char* const kStyleMainGlsl;
 
-// The style text: framework, the 33 style functions, the dispatcher and main, joined in order.
+// styleAt and styleFollowsPath, generated from the style table. styleAt assigns one result under
+// a flat sequence of conditions rather than returning from a chain of them: a compiler turns a
+// chain into else branches nested as deep as there are styles, past the limits of some drivers.
+std::string styleDispatchGlsl();
+
+// The style text: framework, the style functions, the dispatch and main, joined in order.
 std::string styleText();
 
-// The fragment stage: "#version 410 core\n", the noise text, then the style text.
+// The fragment stage of the all-styles program: "#version 410 core\n", the noise text, then the
+// style text.
 std::string styleFragmentSource();
 
-// The declaration of the style index in the style text.
-inline constexpr const char* kStyleUniformDeclaration = "uniform int uStyle;";
-
-// The fragment stage of a program that draws one style only: styleFragmentSource() with the
-// declaration of uStyle turned into "const int uStyle = <style>;", so that the compiler folds the
-// dispatcher down to that style and drops the other 32. Empty if the declaration is not found.
+// The fragment stage of a program that draws one style only: the same text with the style's index
+// defined as STYLE_INDEX right after the #version line, so that the compiler folds the dispatch
+// down to that style and drops the others.
 std::string singleStyleFragmentSource(int style);
 
 }  // namespace fx

@@ -10,7 +10,7 @@
 
 #include "geometry/band_geometry.h"
 #include "geometry/border_mesh.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 
 namespace fx {
 namespace {

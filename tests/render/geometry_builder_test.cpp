@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "geometry/only_slices.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 #include "tests/support/allocation_counter.h"
 
 namespace fx {

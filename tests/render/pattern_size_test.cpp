@@ -8,7 +8,7 @@
 #include <string>
 
 #include "render/parameter_reading.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 #include "tests/render/render_harness.h"
 
 namespace fx::test {

@@ -3,10 +3,11 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "host/egl_context.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 #include "styles/style_shader_sources.h"
 
 namespace {
@@ -129,20 +130,37 @@ TEST_F(StyleShaderCompile, InterfaceMatchesWhatTheRendererFeeds) {
   EXPECT_EQ(glGetFragDataIndex(program_, "oOcc"), 1);
 }
 
-// The program of one style: the same text with the style index a constant, so the texts of the
-// styles stay in one place. Each must build as cleanly as the all-styles program and offer the
-// renderer the same interface, less uStyle.
-TEST(SingleStyleShader, TextIsTheAllStylesTextWithTheIndexDeclaredConstant) {
+// The program of one style: the same text with the style index defined as a constant right after
+// the #version line, so the texts of the styles stay in one place. Each must build as cleanly as the
+// all-styles program and offer the renderer the same interface, less uStyle.
+TEST(SingleStyleShader, TextIsTheAllStylesTextWithTheIndexDefinedAfterTheVersionLine) {
   const std::string all = fx::styleFragmentSource();
-  const size_t at = all.find(fx::kStyleUniformDeclaration);
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(all.find(fx::kStyleUniformDeclaration, at + 1), std::string::npos);
-  const size_t length = std::string(fx::kStyleUniformDeclaration).size();
+  const std::string version = "#version 410 core\n";
+  ASSERT_EQ(all.rfind(version, 0), 0u);
   for (int style = 0; style < static_cast<int>(fx::kStyleCount); ++style) {
-    const std::string expected =
-        all.substr(0, at) + "const int uStyle = " + std::to_string(style) + ";" + all.substr(at + length);
+    const std::string expected = version + "#define STYLE_INDEX " + std::to_string(style) + "\n" +
+                                 all.substr(version.size());
     EXPECT_EQ(fx::singleStyleFragmentSource(style), expected) << style;
   }
+}
+
+// The dispatch assigns one result under a flat sequence of conditions, one per style: a chain of
+// returns becomes else branches nested as deep as there are styles, which some drivers refuse
+// (softpipe allows 32 levels) or draw wrongly.
+TEST(StyleDispatch, IsFlatWithOneConditionPerStyle) {
+  const std::string text = fx::styleDispatchGlsl();
+  EXPECT_EQ(text.find("else"), std::string::npos);
+  int depth = 0;
+  int deepest = 0;
+  for (const char ch : text) {
+    if (ch == '{') deepest = std::max(deepest, ++depth);
+    if (ch == '}') --depth;
+  }
+  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(deepest, 1) << text;
+  size_t conditions = 0;
+  for (size_t at = text.find(") r = "); at != std::string::npos; at = text.find(") r = ", at + 1)) ++conditions;
+  EXPECT_EQ(conditions, fx::kStyleCount) << text;
 }
 
 TEST(SingleStyleShader, EveryStyleBuildsWithoutAnyInfoLogLineAndWithoutUStyle) {

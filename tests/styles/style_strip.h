@@ -19,7 +19,7 @@
 
 #include "gl/shader_program.h"
 #include "host/egl_context.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 #include "styles/style_shader_sources.h"
 #include "tests/styles/style_cpu_forms.h"
 

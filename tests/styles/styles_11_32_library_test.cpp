@@ -24,7 +24,7 @@
 #include "host/plugin_instance.h"
 #include "host/plugin_library.h"
 #include "host/textures.h"
-#include "styles/style_presets.h"
+#include "styles/style_table.h"
 #include "tests/styles/style_cpu_forms.h"
 #include "tests/support/paths.h"
 

@@ -5,8 +5,9 @@
 
 namespace fx {
 
-// The constant record of one border style. The style index is the same in the "Style" parameter,
-// this table and the shader uniform uStyle.
+// The constant record of one border style: everything that makes a style what it is apart from its
+// shader function's body. The style index is the same in the "Style" parameter, the style table and
+// the shader's uStyle.
 struct StylePreset {
   const char* name;
   float thicknessFraction;  // band thickness as a fraction of the output height
@@ -19,10 +20,16 @@ struct StylePreset {
   // Silver Hooks' crescents), so above 1 its drawing area grows with it; every other style scales
   // its patterns along the path only.
   bool reachGrowsWithPatternSize;
+  // The GLSL expression that paints the style for the fragment context `c`.
+  const char* shaderCall;
+  // Whether the style reads the position along the path. One that does not looks the same at u and
+  // at u - P, so the seam blend at the path's end would only mix it with itself and is left out.
+  bool followsPath;
 };
 
 inline constexpr size_t kStyleCount = 33;
 
+// The style table, in the order of the "Style" option. An index beyond it draws the last style.
 extern const std::array<StylePreset, kStyleCount> stylePresets;
 
 }  // namespace fx
