@@ -18,11 +18,13 @@ void main() {
 )";
 
 void drawFullScreenTriangle(ShaderProgram& program, const FxPlugin& instance) {
+  drawFullScreenTriangle(program, instance.outputWidth(), instance.outputHeight(), instance.emptyVao());
+}
+
+void drawFullScreenTriangle(ShaderProgram& program, int width, int height, GLuint emptyVao) {
   const GLint resolution = program.uniformLocation("uRes");
-  if (resolution >= 0) {
-    glUniform2f(resolution, static_cast<float>(instance.outputWidth()), static_cast<float>(instance.outputHeight()));
-  }
-  glBindVertexArray(instance.emptyVao());
+  if (resolution >= 0) glUniform2f(resolution, static_cast<float>(width), static_cast<float>(height));
+  glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
 }

@@ -14,6 +14,8 @@ extern const char* const kFullScreenVertexSource;
 // Draws the full-screen triangle with `program`, which must be in use; uRes is the instance's
 // output size.
 void drawFullScreenTriangle(ShaderProgram& program, const FxPlugin& instance);
+// The same for an output of width x height, drawn with the instance's empty vertex array.
+void drawFullScreenTriangle(ShaderProgram& program, int width, int height, GLuint emptyVao);
 
 // Leaves no 2D texture on `unit`; unit 0 is active afterwards.
 void unbindTextureUnit(GLuint unit);

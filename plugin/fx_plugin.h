@@ -77,6 +77,8 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   const std::string& textParam(int index) const;
   // True once per rising crossing of 0.5 of an event parameter; clears the latch.
   bool takeTrigger(int index);
+  // Whether the event parameter has fired and not been taken; leaves the latch as it is.
+  bool triggerPending(int index) const;
 
   // Frame inputs and clock. The clock is the wall clock in a live host; in an offline render by the
   // project's render tool (which names itself through the host info) it is the host time that the

@@ -3,13 +3,21 @@
 #include <string>
 
 #include "platform/logging.h"
+#include "render/program_texts.h"
 #include "styles/style_shader_sources.h"
 
 namespace fx {
 namespace {
 
 const char* gFragmentOverride = nullptr;
+const char* gAllStylesOverride = nullptr;
 bool gAllowed = true;
+
+// The all-styles fragment stage is assembled once per process: it is constant.
+const std::string& allStylesFragment() {
+  static const std::string text = styleFragmentSource();
+  return text;
+}
 
 bool validStyle(int style) { return style >= 0 && static_cast<size_t>(style) < kStyleCount; }
 
@@ -19,18 +27,24 @@ void StylePrograms::overrideFragmentSource(const char* source) { gFragmentOverri
 
 void StylePrograms::allowPerStylePrograms(bool allowed) { gAllowed = allowed; }
 
-void StylePrograms::create(bool parallelCompile) {
+void StylePrograms::overrideAllStylesFragmentSource(const char* source) { gAllStylesOverride = source; }
+
+bool StylePrograms::create(bool parallelCompile) {
   release();
-  enabled_ = parallelCompile && gAllowed;
+  perStyle_ = parallelCompile && gAllowed;
+  const char* fragment = gAllStylesOverride != nullptr ? gAllStylesOverride : allStylesFragment().c_str();
+  return allStyles_.build(borderVertexSource().c_str(), fragment, "rimflare");
 }
 
 void StylePrograms::release() {
+  allStyles_.release();
   for (ShaderProgram& program : programs_) program.release();
   states_.fill(State::kNotStarted);
 }
 
 ShaderProgram* StylePrograms::programFor(int style) {
-  if (!enabled_ || !validStyle(style)) return nullptr;
+  ShaderProgram* const shared = allStyles_.program() != 0 ? &allStyles_ : nullptr;
+  if (!perStyle_ || !validStyle(style)) return shared;
   const auto index = static_cast<size_t>(style);
   if (states_[index] == State::kNotStarted) start(style);
   if (states_[index] == State::kCompiling) {
@@ -51,14 +65,14 @@ ShaderProgram* StylePrograms::programFor(int style) {
         break;
     }
   }
-  return states_[index] == State::kReady ? &programs_[index] : nullptr;
+  return states_[index] == State::kReady ? &programs_[index] : shared;
 }
 
 void StylePrograms::start(int style) {
   const auto index = static_cast<size_t>(style);
   const std::string label = "rimflare-style-" + std::to_string(style);
   const std::string fragment = gFragmentOverride != nullptr ? gFragmentOverride : singleStyleFragmentSource(style);
-  programs_[index].startBuild(kBorderVertexGlsl, fragment.c_str(), label.c_str());
+  programs_[index].startBuild(borderVertexSource().c_str(), fragment.c_str(), label.c_str());
   states_[index] = State::kCompiling;
 }
 

@@ -34,7 +34,7 @@ class RimflareGl : public ::testing::Test {
     setHostLogFunction(collect);
   }
   void TearDown() override {
-    FrameRenderer::overrideStyleFragmentSource(nullptr);
+    StylePrograms::overrideAllStylesFragmentSource(nullptr);
     setHostLogFunction(nullptr);
   }
 
@@ -55,7 +55,7 @@ class RimflareGl : public ::testing::Test {
 };
 
 TEST_F(RimflareGl, BrokenStyleShaderIsLoggedAndEveryFrameClears) {
-  FrameRenderer::overrideStyleFragmentSource("#version 410 core\nout vec4 c;\nvoid main() { c = nope; }\n");
+  StylePrograms::overrideAllStylesFragmentSource("#version 410 core\nout vec4 c;\nvoid main() { c = nope; }\n");
   Rimflare plugin;
   ASSERT_EQ(plugin.initGl(&viewport_), ffgl::FF_SUCCESS);  // the instance stays alive
   EXPECT_TRUE(anyLineContains("KORVA shader 'rimflare' (fs) compile failed: ")) << testing::PrintToString(gLines);
