@@ -6,6 +6,7 @@
 #include "gl/fullscreen.h"
 #include "render/program_texts.h"
 #include "slices/slice_client.h"
+#include "styles/style_table.h"
 
 namespace fx {
 namespace {
@@ -36,7 +37,7 @@ FrameRenderer::FrameRenderer(const char* logName) : mesh_(logName) {}
 FrameRenderer::~FrameRenderer() = default;
 
 bool FrameRenderer::create() {
-  const bool styleBuilt = stylePrograms_.create(ShaderProgram::parallelCompileSupported());
+  stylePrograms_.create(ShaderProgram::parallelCompileSupported());
   const bool copyBuilt = copyProgram_.build(kFullScreenVertexSource, kCopyFragmentSource, "rimflare-copy");
 
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
@@ -54,7 +55,8 @@ bool FrameRenderer::create() {
   sliceClient_ = std::move(client);
 
   mesh_.forgetUploadedMesh();
-  return styleBuilt && copyBuilt;
+  shown_ = ShownStyle();
+  return copyBuilt;
 }
 
 void FrameRenderer::release() {
@@ -133,10 +135,18 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
   drawBackground(settings.output, inputs, geometry.width, geometry.height);
 
   const SetupPtr setup = sliceClient_ ? sliceClient_->current(geometry.width, geometry.height) : SetupPtr();
-  if (mesh_.update(geometry, setup, inputs.rendersOffline)) {
+  // The wanted style's program is asked for first: its build starts in this frame, and the new mesh
+  // is shown only once the program is ready too.
+  const int wantedStyle = settings.style.style;
+  stylePrograms_.programFor(wantedStyle, inputs.rendersOffline);
+  const bool styleReady = stylePrograms_.settled(wantedStyle);
+  if (mesh_.update(geometry, setup, inputs.rendersOffline, styleReady)) {
     animation_.resetTriggers(mesh_.geometry().outlines.size());
   }
-  if (!mesh_.hasBorders()) return false;
+  if (styleReady && mesh_.showsLatest()) shown_ = {true, wantedStyle, settings.style.glow, settings.style.detail};
+  if (!mesh_.hasBorders() || !shown_.valid) return false;
+  ShaderProgram* const program = stylePrograms_.programFor(shown_.style, inputs.rendersOffline);
+  if (program == nullptr) return false;
 
   const Geometry& drawn = mesh_.geometry();
   const std::size_t sliceCount = drawn.outlines.size();
@@ -151,23 +161,30 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
 
   animationTime_ += static_cast<double>(inputs.deltaSeconds) * static_cast<double>(settings.style.speed);
 
-  // The band of the drawn mesh: while a new geometry is on its way, the old mesh keeps its own.
-  ShaderProgram* const program = stylePrograms_.programFor(settings.style.style);
-  if (program != nullptr) {
-    setStyleUniforms(*program, settings.style, geometry, drawn.band);
-
-    glEnable(GL_BLEND);
-    glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
-    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, GL_ONE, GL_ONE);
-
-    mesh_.mesh().draw();
-
-    glDisable(GL_BLEND);
-    glBlendEquation(GL_FUNC_ADD);
-    glBlendFunc(GL_ONE, GL_ZERO);
-    unbindTextureUnit(0);
-    glUseProgram(0);
+  // The style on screen with the band of the drawn mesh; colours, brightness, opacity and time as
+  // set now.
+  StyleSettings style = settings.style;
+  style.style = shown_.style;
+  style.glow = shown_.glow;
+  style.detail = shown_.detail;
+  if (style.presetColors) {
+    const StylePreset& preset = stylePresets[static_cast<size_t>(shown_.style)];
+    std::copy_n(preset.colorA, 3, style.colorA);
+    std::copy_n(preset.colorB, 3, style.colorB);
   }
+  setStyleUniforms(*program, style, geometry, drawn.band);
+
+  glEnable(GL_BLEND);
+  glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, GL_ONE, GL_ONE);
+
+  mesh_.mesh().draw();
+
+  glDisable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  unbindTextureUnit(0);
+  glUseProgram(0);
   return true;
 }
 

@@ -47,6 +47,17 @@ class FrameRenderer {
   void setStyleUniforms(ShaderProgram& program, const StyleSettings& style, const GeometrySettings& geometry,
                         const BandGeometry& band);
 
+  // What the borders on screen were drawn with, of the settings that change the picture's shape:
+  // the style and its preset colours, "Glow" and "Pattern Size". They switch together with the
+  // mesh, in the first frame where both the new mesh and the new style's program are ready, so
+  // that no frame mixes old and new.
+  struct ShownStyle {
+    bool valid = false;
+    int style = 0;
+    float glow = 0.0f;
+    float detail = 0.0f;
+  };
+
   StylePrograms stylePrograms_;
   ShaderProgram copyProgram_;
   MeshLifecycle mesh_;
@@ -55,6 +66,7 @@ class FrameRenderer {
   std::unique_ptr<SliceClient> sliceClient_;
   std::vector<float> sliceTexels_;
   std::vector<float> wrappedTexels_;
+  ShownStyle shown_;
   double animationTime_ = 0.0;
   AnimationState animation_;
 };

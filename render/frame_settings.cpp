@@ -50,6 +50,7 @@ FrameSettings readFrameSettings(const FxPlugin& plugin, const RimflareParams& p)
     style.colorA[i] = colors == kColorsCustom ? value(p.colorA + i) : preset.colorA[i];
     style.colorB[i] = colors == kColorsCustom ? value(p.colorB + i) : preset.colorB[i];
   }
+  style.presetColors = colors != kColorsCustom;
   style.rainbow = colors == kColorsRainbow;
   style.speed = value(p.speed);
   style.direction = readOption(value(p.direction)) == 0 ? 1.0f : -1.0f;

@@ -36,8 +36,10 @@ void MeshLifecycle::release() {
   for (PagedMesh& mesh : meshes_) mesh.release();
 }
 
-bool MeshLifecycle::update(const GeometrySettings& settings, const SetupPtr& setup, bool wholeAtOnce) {
+bool MeshLifecycle::update(const GeometrySettings& settings, const SetupPtr& setup, bool wholeAtOnce,
+                           bool maySwap) {
   const std::uint64_t key = geometryKey(settings, setup ? setup->hash : 0);
+  latestKey_ = key;
   if (key == drawnKey_ && !uploading_ && !builder_.pending()) return false;
 
   // Work for a key that is no longer wanted is dropped.
@@ -55,6 +57,7 @@ bool MeshLifecycle::update(const GeometrySettings& settings, const SetupPtr& set
   if (!uploading_) return false;
   // A mesh built in the background goes up a page per frame.
   if (!uploadMesh().complete() && !uploadMesh().writeNextPage(uploading_->geometry().mesh.data())) return false;
+  if (!maySwap) return false;
   adoptUploadedGeometry();
   return true;
 }

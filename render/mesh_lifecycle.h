@@ -31,10 +31,13 @@ class MeshLifecycle {
   void release();
 
   // Brings the mesh towards `settings` and `setup`: starts a build when the key changed, polls the
-  // background build, uploads a page, and swaps once the new mesh is whole. `wholeAtOnce` builds
-  // and uploads in this call whatever the size (an offline render). Returns true when the drawn
-  // geometry changed in this call.
-  bool update(const GeometrySettings& settings, const SetupPtr& setup, bool wholeAtOnce);
+  // background build, uploads a page, and swaps once the new mesh is whole and `maySwap` allows it
+  // (until then a whole new mesh waits, uploaded). `wholeAtOnce` builds and uploads in this call
+  // whatever the size (an offline render). Returns true when the drawn geometry changed in this
+  // call.
+  bool update(const GeometrySettings& settings, const SetupPtr& setup, bool wholeAtOnce, bool maySwap);
+  // Whether the drawn geometry is the one the last update asked for.
+  bool showsLatest() const { return drawnKey_ == latestKey_; }
 
   // The drawn geometry and its mesh.
   const Geometry& geometry() const { return geometry_; }
@@ -54,6 +57,7 @@ class MeshLifecycle {
   // The drawn geometry; its CPU mesh becomes the storage of the next build.
   Geometry geometry_;
   std::uint64_t drawnKey_ = 0;
+  std::uint64_t latestKey_ = 0;
   GeometryBuilder builder_;
   std::unique_ptr<GeometryBuild> uploading_;
   std::uint64_t loggedBudgetKey_ = 0;

@@ -8,28 +8,31 @@
 
 namespace fx {
 
-// The programs that draw the styles, and when each is built. The all-styles program, built at GL
-// initialise, holds every style behind the uniform uStyle. Each style also has a program of its
-// own, the same text with the style index a constant, so that a fragment runs only its own style
-// (a software rasteriser runs every branch of the all-styles program for every fragment). Those are
-// built only where the driver compiles in the background: a style's build starts on the first frame
-// that draws it, the driver is asked once per frame whether it is done, and until then (or for good,
-// if it fails: one log line) the all-styles program draws that style. Finished programs are kept
-// until release(). Everything here runs on the host thread with the GL context current.
+// The programs that draw the styles, each built when a frame first needs it. Every style has a
+// program of its own: the style text with the style index a constant, so that a fragment runs only
+// its own style (a software rasteriser would run every style of a shared program for every
+// fragment). Where the driver compiles in the background, a style's build starts on the first
+// frame that draws the style and the driver is asked once per frame whether it is done, so no frame
+// waits; elsewhere the frame that first draws a style builds its program. The all-styles program,
+// every style behind the uniform uStyle, is built only when a style's own program fails (one log
+// line) and then draws that style. Programs are kept until release(). Everything here runs on the
+// host thread with the GL context current.
 class StylePrograms {
  public:
   enum class State : std::uint8_t { kNotStarted, kCompiling, kReady, kFailed };
 
-  // Builds the all-styles program; false when it fails (logged). `parallelCompile`: whether the
-  // driver offers background compiles; without them no style gets a program of its own.
-  bool create(bool parallelCompile);
+  // Builds nothing. `parallelCompile`: whether the driver compiles in the background.
+  void create(bool parallelCompile);
   // Deletes every program, finished or not.
   void release();
 
-  // The program that draws `style` this frame: its own once built, else the all-styles program
-  // (null without one). Starts the style's own build on its first request and polls it once per
-  // call.
-  ShaderProgram* programFor(int style);
+  // The program that draws `style`: its own once built, the all-styles program when its own failed.
+  // Starts the build on the first request and asks the driver once per call. Null while the build
+  // goes on, and for good when no program for the style builds. `wait` finishes the build in this
+  // call (an offline render, which has no frame to keep short).
+  ShaderProgram* programFor(int style, bool wait);
+  // Whether `style` needs no more building: its program is ready, or none will be.
+  bool settled(int style) const;
 
   // For tests and tools: where the style's own program stands.
   State state(int style) const;
@@ -40,15 +43,20 @@ class StylePrograms {
   // tests see how a broken program is handled.
   static void overrideAllStylesFragmentSource(const char* source);
   static void overrideFragmentSource(const char* source);
-  // Test and benchmark seam: with false, create() builds no per-style program whatever the driver
-  // offers, as on a driver without background compiles (true restores the normal rule).
+  // Test and benchmark seam: with false, the all-styles program draws every style and no style gets
+  // a program of its own (true restores the normal rule).
   static void allowPerStylePrograms(bool allowed);
 
  private:
-  void start(int style);
+  enum class SharedState : std::uint8_t { kNotBuilt, kBuilt, kFailed };
+  void start(int style, bool wait);
+  void finish(int style, ShaderProgram::BuildState result, const std::string& failure);
+  ShaderProgram* allStylesProgram();
 
+  bool parallel_ = false;
+  bool perStyle_ = true;
   ShaderProgram allStyles_;
-  bool perStyle_ = false;
+  SharedState allStylesState_ = SharedState::kNotBuilt;
   std::array<ShaderProgram, kStyleCount> programs_;
   std::array<State, kStyleCount> states_{};
 };
