@@ -303,7 +303,8 @@ void FrameRenderer::render(Rimflare& plugin) {
   animationInputs.outputHeight = height;
   animationInputs.flashFired = plugin.takeTrigger(p.flash);
   computeSliceData(sliceCount,
-                   SliceDataSource{geometry_.outlines, geometry_.enabled, geometry_.pathLengths, geometry_.extents},
+                   SliceDataSource{geometry_.outlines, geometry_.enabled, geometry_.drawn, geometry_.pathLengths,
+                                   geometry_.extents},
                    animationInputs, animation_, sliceTexels_);
   uploadSliceData(sliceCount);
 

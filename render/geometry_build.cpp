@@ -54,6 +54,7 @@ void GeometryBuild::listSlices(int layout, const Setup* setup) {
   geometry_.outlines = buildSliceOutlines(layout, setup, inputs_.width, inputs_.height, inputs_.columns, inputs_.rows,
                                           inputs_.gapPixels);
   geometry_.enabled = parseOnlySlices(inputs_.onlySlices, geometry_.outlines.size());
+  geometry_.drawn.assign(geometry_.outlines.size(), 1);
 }
 
 bool GeometryBuild::startSlices(std::size_t vertexLimit) {
@@ -78,6 +79,7 @@ void GeometryBuild::addSlice(std::size_t slice) {
   if (!appendSliceBorder(geometry_.outlines[slice], slice, geometry_.band, kMeshVertexBudget,
                          {geometry_.mesh, geometry_.pathLengths, geometry_.extents}, scratch_)) {
     ++geometry_.slicesLeftOut;
+    geometry_.drawn[slice] = 0;
   }
 }
 

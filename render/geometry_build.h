@@ -35,6 +35,7 @@ struct Geometry {
   BandGeometry band;
   std::vector<SliceOutline> outlines;
   std::vector<std::uint8_t> enabled;
+  std::vector<std::uint8_t> drawn;  // 1 = the slice has its border in the mesh, 0 = left out
   MeshFloats mesh;  // kBorderVertexFloats per vertex
   std::vector<float> pathLengths;
   std::vector<float> extents;

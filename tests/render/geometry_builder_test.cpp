@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "geometry/only_slices.h"
+#include "render/animation.h"
 #include "styles/style_presets.h"
 #include "tests/support/allocation_counter.h"
 
@@ -195,6 +198,60 @@ TEST(GeometryBuild, WhenEverySliceIsBeyondTheVertexBudgetTheFullFrameStandsIn) {
       EXPECT_EQ(g.pathLengths, direct.pathLengths);
       EXPECT_EQ(g.extents, direct.extents);
       EXPECT_TRUE(g.mesh == direct.mesh);
+    }
+  }
+}
+
+// The animation's view of a geometry, as the renderer hands it over.
+SliceDataSource sliceDataOf(const Geometry& g) { return {g.outlines, g.enabled, g.drawn, g.pathLengths, g.extents}; }
+
+// A slice the vertex budget leaves out has no border to light: a "Chase" or "Random" turn that
+// fell on it would be a dark beat.
+TEST(GeometryBuild, ChaseAndRandomTurnsGoOnlyToSlicesWithABorder) {
+  auto setup = std::make_shared<fx::Setup>(*rectangles(4, 200.0f));
+  for (int i = 0; i < 2; ++i) {
+    SetupSlice slice;
+    slice.index = 4 + i;
+    slice.name = "Star";
+    slice.polygons.push_back(spikyStar(700.0f + 400.0f * static_cast<float>(i), 500.0f, 150'000));
+    setup->slices.insert(setup->slices.begin() + 1 + 2 * i, std::move(slice));
+  }
+  GeometryInputs in = inputs(22, kLayoutAdvancedOutput, setup);
+  in.onlySlices = "";
+  GeometryBuild build(in, {});
+  ASSERT_TRUE(build.advance(GeometryBuild::kNoLimit, nullptr));
+  const Geometry& g = build.geometry();
+  ASSERT_EQ(g.slicesLeftOut, 2u);
+  ASSERT_FALSE(g.fullFrameInstead);
+  // Which slices the mesh holds triangles of.
+  std::vector<bool> bordered(g.outlines.size(), false);
+  for (std::size_t v = 0; v < g.vertexCount(); ++v) {
+    bordered.at(static_cast<std::size_t>(g.mesh[v * kBorderVertexFloats + offsetof(BorderVertex, slice) / sizeof(float)])) =
+        true;
+  }
+  ASSERT_EQ(std::count(bordered.begin(), bordered.end(), true), 4);
+
+  for (const int mode : {kModeChase, kModeRandom}) {
+    for (const int order : {kChaseLeftToRight, kChaseSliceOrder}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", chase order " << order);
+      AnimationState state;
+      std::vector<float> texels;
+      AnimationInputs a;
+      a.mode = mode;
+      a.chaseOrder = order;
+      a.outputWidth = kWidth;
+      a.outputHeight = kHeight;
+      // 120 bpm: a beat every half second; each frame is the first of its beat.
+      for (int beat = 0; beat < 24; ++beat) {
+        a.elapsedSeconds = 0.5 * beat;
+        a.beatPosition = beat;
+        computeSliceData(g.outlines.size(), sliceDataOf(g), a, state, texels);
+        int litWithBorder = 0;
+        for (std::size_t i = 0; i < g.outlines.size(); ++i) {
+          if (texels[4 * i + 1] == 1.0f && bordered[i]) ++litWithBorder;
+        }
+        EXPECT_GE(litWithBorder, 1) << "beat " << beat;
+      }
     }
   }
 }
