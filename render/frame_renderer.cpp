@@ -149,13 +149,25 @@ void FrameRenderer::updateGeometry(Rimflare& plugin, std::uint64_t key, int layo
     startUpload(builder_.start(std::move(inputs), std::move(geometry_.mesh),
                                whole ? GeometryBuild::kNoLimit : GeometryBuilder::kInlineVertices,
                                whole ? GeometryBuild::kNoTimeLimit : GeometryBuilder::kInlineWorkSeconds));
-    while (uploading_ && !uploadMesh().complete()) uploadMesh().writeNextPage(uploading_->geometry().mesh.data());
+    while (uploading_ && !uploadMesh().complete() && !uploadMesh().failed()) {
+      uploadMesh().writeNextPage(uploading_->geometry().mesh.data());
+    }
   }
   if (!uploading_) startUpload(builder_.poll());
   if (!uploading_) return;
   // A mesh built in the background goes up a page per frame.
   if (uploadMesh().complete() || uploadMesh().writeNextPage(uploading_->geometry().mesh.data())) {
     adoptUploadedGeometry(plugin);
+  } else if (uploadMesh().failed()) {
+    // The GPU is out of memory: the old mesh goes on being drawn, and the geometry is settled on
+    // its key all the same, so that only the next change of the key tries again, not every frame.
+    logMessage("KORVA %s: the GPU could not store a border mesh of %u vertices - the border drawn before stays "
+               "until the geometry changes",
+               plugin.displayName(), static_cast<unsigned>(uploading_->geometry().vertexCount()));
+    geometryKey_ = uploading_->key();
+    uploading_.reset();
+    // Whatever pages it did store are given back.
+    uploadMesh().begin(0);
   }
 }
 
