@@ -274,7 +274,9 @@ void BM_CorpusRebuild(benchmark::State& state, const std::string& path, int heig
 void BM_ComputeSliceData1000(benchmark::State& state) {
   Rebuild rebuild;
   rebuild.run(fx::kLayoutGrid, nullptr, 40, 25, roundBand());
-  const fx::SliceDataSource source{rebuild.outlines, rebuild.enabled, rebuild.pathLengths, rebuild.extents};
+  // Every slice of the grid fits the vertex budget.
+  const std::vector<uint8_t> drawn(rebuild.outlines.size(), 1);
+  const fx::SliceDataSource source{rebuild.outlines, rebuild.enabled, drawn, rebuild.pathLengths, rebuild.extents};
   fx::AnimationState animation;
   animation.resetTriggers(rebuild.outlines.size());
   std::vector<float> texels;

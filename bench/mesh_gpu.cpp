@@ -175,6 +175,28 @@ void BM_UploadPage(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadPage)->ArgName("vertices")->Arg(4'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// What the size check after every buffer store costs: a fresh store of one page's size, alone
+// (check 0) and followed by the GL_BUFFER_SIZE query that tells a refused store (check 1).
+void BM_PageStore(benchmark::State& state) {
+  Rig* r = rig();
+  if (r == nullptr) return state.SkipWithError("no GL context or no style program");
+  const bool check = state.range(0) != 0;
+  const auto bytes =
+      static_cast<GLsizeiptr>(fx::kPageVertices * fx::kBorderVertexFloats * sizeof(float));
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  GLint64 stored = 0;
+  for (auto _ : state) {
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    if (check) glGetBufferParameteri64v(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &stored);
+    benchmark::DoNotOptimize(stored);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDeleteBuffers(1, &buffer);
+}
+BENCHMARK(BM_PageStore)->ArgName("check")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_Draw(benchmark::State& state) {
   Rig* r = rig();
   if (r == nullptr) return state.SkipWithError("no GL context or no style program");

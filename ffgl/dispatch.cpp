@@ -6,6 +6,7 @@
 
 #include "ffgl/ffgl_plugin.h"
 #include "ffgl/plugin_info.h"
+#include "platform/logging.h"
 
 namespace fx::ffgl {
 namespace {
@@ -371,6 +372,8 @@ bool defaultsInstanceExists() { return gDefaults != nullptr; }
 FFMixed dispatch(FFUInt32 functionCode, FFMixed inputValue, FFInstanceID instanceID) noexcept {
   // Nothing may escape a C entry point: an exception crossing into the host ends the host.
   try {
+    // Lines logged during the call go to the host at once; lines queued by other threads go first.
+    const HostCallScope hostCall;
     FFMixed result = failure();
     if (dispatchPluginWide(functionCode, inputValue, instanceID, result)) return result;
     CFFGLPlugin* instance = liveInstance(instanceID);

@@ -3,6 +3,13 @@
 #include <algorithm>
 
 namespace fx {
+namespace {
+
+std::uint64_t gStoreBytesOverride = 0;
+
+}  // namespace
+
+void DynamicVertexBuffer::overrideStoreBytes(std::uint64_t bytes) { gStoreBytesOverride = bytes; }
 
 void DynamicVertexBuffer::create(const std::vector<std::uint32_t>& componentCounts) {
   std::vector<VertexAttribute> attributes;
@@ -33,14 +40,26 @@ void DynamicVertexBuffer::create(const VertexAttribute* attributes, std::size_t 
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void DynamicVertexBuffer::upload(const float* floats, size_t count) {
-  if (buffer_ == 0) return;
+bool DynamicVertexBuffer::upload(const float* floats, size_t count) {
+  if (buffer_ == 0) return false;
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   const std::uint64_t bytes = static_cast<std::uint64_t>(count) * sizeof(float);
   if (capacity_ < bytes) capacity_ = std::max(capacity_ + capacity_ / 2, bytes);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), floats);
+  const std::uint64_t asked = gStoreBytesOverride != 0 ? gStoreBytesOverride : capacity_;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(asked), nullptr, GL_STREAM_DRAW);
+  // A store the driver could not allocate shows in its size. glGetError would tell too, but it
+  // would also take the host's own pending errors away from the host.
+  GLint64 stored = 0;
+  glGetBufferParameteri64v(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &stored);
+  const bool whole = stored >= 0 && static_cast<std::uint64_t>(stored) == asked;
+  if (whole) {
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), floats);
+  } else {
+    // What the store really holds now; the next upload grows it again from there.
+    capacity_ = stored > 0 ? static_cast<std::uint64_t>(stored) : 0;
+  }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return whole;
 }
 
 void DynamicVertexBuffer::release() {

@@ -33,8 +33,15 @@ class DynamicVertexBuffer {
   void create(const std::vector<std::uint32_t>& componentCounts);
   // attributes[i] at location i, vertices strideBytes apart.
   void create(const VertexAttribute* attributes, std::size_t count, std::size_t strideBytes);
-  void upload(const float* floats, size_t count);
+  // Writes `count` floats at the start of a fresh store. False when the driver could not allocate
+  // the store (it reports another size than asked): nothing is written then, and the next upload
+  // asks again.
+  bool upload(const float* floats, size_t count);
   void release();
+
+  // Test-only seam: while nonzero, every upload asks the driver for a store of this many bytes
+  // instead of its own size, so that a test can make a real driver refuse one (0 restores it).
+  static void overrideStoreBytes(std::uint64_t bytes);
 
   GLuint vertexArray() const { return vertexArray_; }
   GLuint buffer() const { return buffer_; }

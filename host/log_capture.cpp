@@ -8,6 +8,7 @@ namespace {
 struct Collector {
   std::mutex mutex;
   std::vector<std::string> lines;
+  std::vector<std::thread::id> threads;
   std::FILE* echo = nullptr;
 };
 
@@ -17,11 +18,13 @@ Collector& collector() {
   return *instance;
 }
 
-// The slice worker of a plugin may log from its own thread, hence the lock.
+// A faulty plugin may call from any thread; the lock keeps the record whole, and the thread ids
+// show the fault.
 void receive(char* message) {
   Collector& c = collector();
   std::lock_guard<std::mutex> lock(c.mutex);
   c.lines.emplace_back(message != nullptr ? message : "");
+  c.threads.push_back(std::this_thread::get_id());
   if (c.echo != nullptr) std::fprintf(c.echo, "plugin: %s\n", c.lines.back().c_str());
 }
 
@@ -33,12 +36,19 @@ void LogCapture::clear() {
   Collector& c = collector();
   std::lock_guard<std::mutex> lock(c.mutex);
   c.lines.clear();
+  c.threads.clear();
 }
 
 std::vector<std::string> LogCapture::lines() {
   Collector& c = collector();
   std::lock_guard<std::mutex> lock(c.mutex);
   return c.lines;
+}
+
+std::vector<std::thread::id> LogCapture::callerThreads() {
+  Collector& c = collector();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  return c.threads;
 }
 
 std::vector<std::string> LogCapture::linesWith(std::string_view fragment) {

@@ -18,6 +18,8 @@ constexpr float kFirstStepSeconds = 1.0f / 60.0f;
 constexpr float kMaxStepSeconds = 0.25f;
 constexpr float kMinTempo = 1.0f;
 constexpr float kMaxTempo = 1000.0f;
+// A host phase this many beats behind the position, or less, is late, not a new beat.
+constexpr double kHeldBeatsBehind = 0.5;
 // From 2^23 on a float has no fractional part left.
 constexpr float kNoFractionBeyond = 8388608.0f;
 
@@ -148,9 +150,26 @@ void FxPlugin::advanceBeat() {
   const float x = 4.0f * barPhase_;
   const float whole = std::floor(x);
   const int index = static_cast<int>(whole) & 3;
-  const float fraction = x - whole;
-  // One beat per change of beat index, however far it moved: a dropped frame never counts twice.
-  if (frameCount_ != 0 && index != beatIndex_) beatCount_ += 1.0;
+  const double fraction = static_cast<double>(x - whole);
+  if (frameCount_ == 0) {
+    beatIndex_ = index;
+    beatPosition_ = beatCount_ + fraction;
+    return;
+  }
+  // The beat modes follow the position's phase, so the position never moves back: a phase behind
+  // it (a late beat info, or the host's beat arriving after the own clock ran on) holds it where it
+  // is until the host's phase passes it.
+  if (index == beatIndex_) {
+    beatPosition_ = std::max(beatPosition_, beatCount_ + fraction);
+    return;
+  }
+  // Another beat index is a new beat, counted once however far it moved, so that a dropped frame
+  // never counts twice; unless the host stepped back over the start of the current beat by less
+  // than half a beat, which holds like any phase behind.
+  double behind = static_cast<double>(beatIndex_) + (beatPosition_ - beatCount_) - (static_cast<double>(index) + fraction);
+  behind -= 4.0 * std::floor((behind + 2.0) / 4.0);  // into [-2, 2) beats: the shorter way round the bar
+  if (behind > 0.0 && behind < kHeldBeatsBehind) return;
+  beatCount_ += 1.0;
   beatIndex_ = index;
   beatPosition_ = beatCount_ + fraction;
 }

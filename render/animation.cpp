@@ -224,8 +224,9 @@ void computeSliceData(size_t n, const SliceDataSource& source, const AnimationIn
     state.flashTime = now;
   }
   state.enabledSlices.clear();
+  // A slice without a border would take its turn in the dark.
   for (size_t i = 0; i < n; ++i) {
-    if (valueOr<uint8_t>(source.enabled, i, 0) == 1) {
+    if (valueOr<uint8_t>(source.enabled, i, 0) == 1 && valueOr<uint8_t>(source.drawn, i, 0) == 1) {
       state.enabledSlices.push_back(static_cast<int32_t>(i));
     }
   }

@@ -64,13 +64,15 @@ struct AnimationState {
 struct SliceDataSource {
   const std::vector<SliceOutline>& outlines;
   const std::vector<uint8_t>& enabled;     // parseOnlySlices result, 1 = enabled
+  const std::vector<uint8_t>& drawn;       // 1 = the slice's border is in the mesh (none beyond the vertex budget)
   const std::vector<float>& pathLengths;   // one per slice
   const std::vector<float>& extents;       // innerExtent, outerExtent per slice
 };
 
 // Fills `texels` with the 8n floats of the slice data texture for this frame: row 0 texel i =
 // (path length, envelope, random, draw-in fraction), then row 1 texel i = (innerExtent,
-// outerExtent, 0, 0). Advances the beat-driven state (chase and random firing, flash). `texels` is
+// outerExtent, 0, 0). Advances the beat-driven state (chase and random firing, flash); "Chase" and
+// "Random" take turns only among the slices both enabled and drawn. `texels` is
 // resized in place and keeps its capacity, so steady-state frames do not allocate.
 void computeSliceData(size_t n, const SliceDataSource& source, const AnimationInputs& inputs,
                       AnimationState& state, std::vector<float>& texels);

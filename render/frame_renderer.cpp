@@ -148,14 +148,14 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
   ShaderProgram* const program = stylePrograms_.programFor(shown_.style, inputs.rendersOffline);
   if (program == nullptr) return false;
 
-  const Geometry& drawn = mesh_.geometry();
+  const SliceGeometry& drawn = mesh_.geometry();
   const std::size_t sliceCount = drawn.outlines.size();
   AnimationInputs animation = settings.animation;
   animation.elapsedSeconds = inputs.elapsedSeconds;
   animation.bpm = inputs.bpm;
   animation.beatPosition = inputs.beatPosition;
   animation.flashFired = settings.flashPending;
-  computeSliceData(sliceCount, SliceDataSource{drawn.outlines, drawn.enabled, drawn.pathLengths, drawn.extents},
+  computeSliceData(sliceCount, SliceDataSource{drawn.outlines, drawn.enabled, drawn.drawn, drawn.pathLengths, drawn.extents},
                    animation, animation_, sliceTexels_);
   uploadSliceData(sliceCount);
 

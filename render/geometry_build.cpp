@@ -24,7 +24,7 @@ std::size_t pointCount(const std::vector<Outline>& contours) {
 }
 
 // How many outline points the slice list will hold, without building it.
-std::size_t listedPoints(const GeometryInputs& inputs) {
+std::size_t listedPoints(const GeometryRequest& inputs) {
   const Setup* setup = inputs.setup.get();
   if (inputs.layout == kLayoutAdvancedOutput && setup != nullptr && !setup->slices.empty() && setup->compWidth > 0.0 &&
       setup->compHeight > 0.0) {
@@ -39,7 +39,7 @@ std::size_t listedPoints(const GeometryInputs& inputs) {
 
 }  // namespace
 
-GeometryBuild::GeometryBuild(GeometryInputs inputs, MeshFloats recycledMesh) : inputs_(std::move(inputs)) {
+GeometryBuild::GeometryBuild(GeometryRequest inputs, MeshFloats recycledMesh) : inputs_(std::move(inputs)) {
   geometry_.key = inputs_.key;
   geometry_.band = inputs_.band;
   geometry_.mesh = std::move(recycledMesh);
@@ -55,6 +55,7 @@ void GeometryBuild::listSlices(int layout, const Setup* setup) {
   geometry_.outlines = buildSliceOutlines(layout, setup, inputs_.width, inputs_.height, inputs_.columns, inputs_.rows,
                                           inputs_.gapPixels);
   geometry_.enabled = parseOnlySlices(inputs_.onlySlices, geometry_.outlines.size());
+  geometry_.drawn.assign(geometry_.outlines.size(), 1);
 }
 
 bool GeometryBuild::startSlices(std::size_t vertexLimit) {
@@ -79,6 +80,7 @@ void GeometryBuild::addSlice(std::size_t slice) {
   if (!appendSliceBorder(geometry_.outlines[slice], slice, geometry_.band, kMeshVertexBudget,
                          {geometry_.mesh, geometry_.pathLengths, geometry_.extents}, scratch_)) {
     ++geometry_.slicesLeftOut;
+    geometry_.drawn[slice] = 0;
   }
 }
 

@@ -15,7 +15,7 @@ namespace fx {
 
 // Everything one geometry depends on, taken on the render thread when the geometry key changes.
 // Owns its copies (the setup is shared and immutable), so a build can run on any thread.
-struct GeometryInputs {
+struct GeometryRequest {
   std::uint64_t key = 0;
   int layout = 0;   // readOption("Layout")
   SetupPtr setup;   // the Advanced Output setup for this output size, or empty
@@ -30,11 +30,12 @@ struct GeometryInputs {
 
 // One complete geometry: the slice list, its enable mask, the border mesh and the per-slice values
 // of the slice data, for the key they were built from.
-struct Geometry {
+struct SliceGeometry {
   std::uint64_t key = 0;
   BandGeometry band;
   std::vector<SliceOutline> outlines;
   std::vector<std::uint8_t> enabled;
+  std::vector<std::uint8_t> drawn;  // 1 = the slice has its border in the mesh, 0 = left out
   MeshFloats mesh;  // kBorderVertexFloats per vertex
   std::vector<float> pathLengths;
   std::vector<float> extents;
@@ -51,7 +52,7 @@ class GeometryBuild {
  public:
   // A build starts from the mesh storage of an earlier geometry, if one is handed in: a mesh grows
   // to its size only once.
-  GeometryBuild(GeometryInputs inputs, MeshFloats recycledMesh);
+  GeometryBuild(GeometryRequest inputs, MeshFloats recycledMesh);
 
   // Builds on until the geometry is complete (true) or, with limits, until about vertexLimit more
   // vertices were added or this call has taken workSecondsLimit on the work clock
@@ -62,8 +63,8 @@ class GeometryBuild {
 
   bool complete() const { return complete_; }
   std::uint64_t key() const { return geometry_.key; }
-  Geometry& geometry() { return geometry_; }
-  const Geometry& geometry() const { return geometry_; }
+  SliceGeometry& geometry() { return geometry_; }
+  const SliceGeometry& geometry() const { return geometry_; }
   // The name of the setup the slices came from ("" without one), for log lines.
   const std::string& setupName() const;
 
@@ -76,8 +77,8 @@ class GeometryBuild {
   void addSlice(std::size_t slice);
   void drawFullFrameInstead();
 
-  GeometryInputs inputs_;
-  Geometry geometry_;
+  GeometryRequest inputs_;
+  SliceGeometry geometry_;
   BorderMeshScratch scratch_;
   bool slicesListed_ = false;
   std::size_t nextSlice_ = 0;

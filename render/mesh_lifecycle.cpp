@@ -8,8 +8,8 @@
 namespace fx {
 namespace {
 
-GeometryInputs geometryInputs(const GeometrySettings& settings, const SetupPtr& setup, std::uint64_t key) {
-  GeometryInputs inputs;
+GeometryRequest geometryInputs(const GeometrySettings& settings, const SetupPtr& setup, std::uint64_t key) {
+  GeometryRequest inputs;
   inputs.key = key;
   inputs.layout = settings.layout.layout;
   inputs.setup = setup;
@@ -40,26 +40,46 @@ bool MeshLifecycle::update(const GeometrySettings& settings, const SetupPtr& set
                            bool maySwap) {
   const std::uint64_t key = geometryKey(settings, setup ? setup->hash : 0);
   latestKey_ = key;
-  if (key == drawnKey_ && !uploading_ && !builder_.pending()) return false;
+  // A refused mesh is not tried again while it stays wanted; any other key forgets it.
+  if (key != refusedKey_) refusedKey_ = 0;
+  const bool settled = key == drawnKey_ || key == refusedKey_;
+  if (settled && !uploading_ && !builder_.pending()) return false;
 
   // Work for a key that is no longer wanted is dropped.
   if (uploading_ && uploading_->key() != key) uploading_.reset();
   if (builder_.pending() && builder_.pendingKey() != key) builder_.cancel();
 
-  if (key != drawnKey_ && !uploading_ && !builder_.pending()) {
+  if (!settled && !uploading_ && !builder_.pending()) {
     // Built at once, so small enough to upload at once too: the frame shows what changed.
     startUpload(builder_.start(geometryInputs(settings, setup, key), std::move(geometry_.mesh),
                                wholeAtOnce ? GeometryBuild::kNoLimit : kInFrameVertices,
                                wholeAtOnce ? GeometryBuild::kNoTimeLimit : kInFrameWorkSeconds));
-    while (uploading_ && !uploadMesh().complete()) uploadMesh().writeNextPage(uploading_->geometry().mesh.data());
+    while (uploading_ && !uploadMesh().complete() && !uploadMesh().failed()) {
+      uploadMesh().writeNextPage(uploading_->geometry().mesh.data());
+    }
   }
   if (!uploading_) startUpload(builder_.poll());
   if (!uploading_) return false;
   // A mesh built in the background goes up a page per frame.
-  if (!uploadMesh().complete() && !uploadMesh().writeNextPage(uploading_->geometry().mesh.data())) return false;
+  if (!uploadMesh().complete() && !uploadMesh().writeNextPage(uploading_->geometry().mesh.data())) {
+    if (uploadMesh().failed()) dropRefusedUpload();
+    return false;
+  }
   if (!maySwap) return false;
   adoptUploadedGeometry();
   return true;
+}
+
+void MeshLifecycle::dropRefusedUpload() {
+  // The GPU is out of memory: the old mesh goes on being drawn with everything it was drawn with,
+  // and only the next change of the key tries again, not every frame.
+  logMessage("KORVA %s: the GPU could not store a border mesh of %u vertices - the border drawn before stays "
+             "until the geometry changes",
+             logName_, static_cast<unsigned>(uploading_->geometry().vertexCount()));
+  refusedKey_ = uploading_->key();
+  uploading_.reset();
+  // Whatever pages it did store are given back.
+  uploadMesh().begin(0);
 }
 
 void MeshLifecycle::startUpload(std::unique_ptr<GeometryBuild> build) {
@@ -79,7 +99,7 @@ void MeshLifecycle::adoptUploadedGeometry() {
 // Said once per setup and number of slices left out, not on every rebuild that a moved slider
 // causes.
 void MeshLifecycle::logSlicesLeftOut(const GeometryBuild& build) {
-  const Geometry& next = build.geometry();
+  const SliceGeometry& next = build.geometry();
   if (next.slicesLeftOut == 0) return;
   const std::uint64_t budgetKey =
       hashUInt64(next.slicesLeftOut, hashUInt64(next.slicesListed, hashText(build.setupName(), kHashSeed)));

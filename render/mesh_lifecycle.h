@@ -5,7 +5,7 @@
 
 #include "render/frame_settings.h"
 #include "render/geometry_build.h"
-#include "render/geometry_builder.h"
+#include "render/geometry_build_runner.h"
 #include "render/paged_mesh.h"
 
 namespace fx {
@@ -26,7 +26,10 @@ class MeshLifecycle {
 
   // The GL buffers are new and empty after GL initialise: the next update builds and uploads the
   // mesh again even when nothing the key covers has changed.
-  void forgetUploadedMesh() { drawnKey_ = 0; }
+  void forgetUploadedMesh() {
+    drawnKey_ = 0;
+    refusedKey_ = 0;
+  }
   // Ends any background build and frees the GL buffers (GL de-initialise).
   void release();
 
@@ -40,13 +43,14 @@ class MeshLifecycle {
   bool showsLatest() const { return drawnKey_ == latestKey_; }
 
   // The drawn geometry and its mesh.
-  const Geometry& geometry() const { return geometry_; }
+  const SliceGeometry& geometry() const { return geometry_; }
   const PagedMesh& mesh() const { return meshes_[drawn_]; }
   bool hasBorders() const { return !geometry_.outlines.empty() && mesh().vertexCount() > 0; }
 
  private:
   PagedMesh& uploadMesh() { return meshes_[1 - drawn_]; }
   void startUpload(std::unique_ptr<GeometryBuild> build);
+  void dropRefusedUpload();
   void adoptUploadedGeometry();
   void logSlicesLeftOut(const GeometryBuild& build);
 
@@ -55,10 +59,12 @@ class MeshLifecycle {
   PagedMesh meshes_[2];
   int drawn_ = 0;
   // The drawn geometry; its CPU mesh becomes the storage of the next build.
-  Geometry geometry_;
+  SliceGeometry geometry_;
   std::uint64_t drawnKey_ = 0;
   std::uint64_t latestKey_ = 0;
-  GeometryBuilder builder_;
+  // The key of a mesh the GPU refused to store: not tried again until the key changes.
+  std::uint64_t refusedKey_ = 0;
+  GeometryBuildRunner builder_;
   std::unique_ptr<GeometryBuild> uploading_;
   std::uint64_t loggedBudgetKey_ = 0;
 };

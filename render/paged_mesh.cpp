@@ -23,9 +23,11 @@ void PagedMesh::begin(std::size_t floatCount) {
   }
   floatCount_ = floatCount;
   written_ = 0;
+  failed_ = false;
 }
 
 bool PagedMesh::writeNextPage(const float* mesh) {
+  if (failed_) return false;
   const std::size_t page = written_ / kPageFloats;
   if (page == pages_.size()) {
     // A page joins the list only once its buffer exists, and joining cannot throw then: an
@@ -37,7 +39,10 @@ bool PagedMesh::writeNextPage(const float* mesh) {
     pages_.push_back(std::move(fresh));
   }
   const std::size_t count = std::min(kPageFloats, floatCount_ - written_);
-  pages_[page]->upload(mesh + written_, count);
+  if (!pages_[page]->upload(mesh + written_, count)) {
+    failed_ = true;
+    return false;
+  }
   written_ += count;
   return complete();
 }
@@ -61,6 +66,7 @@ void PagedMesh::release() {
   pages_.clear();
   floatCount_ = 0;
   written_ = 0;
+  failed_ = false;
 }
 
 }  // namespace fx

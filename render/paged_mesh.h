@@ -28,6 +28,9 @@ class PagedMesh {
   // mesh is written now. An empty mesh is complete at once.
   bool writeNextPage(const float* mesh);
   bool complete() const { return written_ == floatCount_; }
+  // The GPU could not store a page: the mesh stays incomplete, and nothing more is written until
+  // the next begin.
+  bool failed() const { return failed_; }
 
   // Draws every page, as GL_TRIANGLES with the program and state the caller has set.
   void draw() const;
@@ -39,6 +42,7 @@ class PagedMesh {
   std::vector<std::unique_ptr<DynamicVertexBuffer>> pages_;
   std::size_t floatCount_ = 0;
   std::size_t written_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace fx

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/module_pin.h"
-#include "render/geometry_builder.h"
+#include "render/geometry_build_runner.h"
 
 namespace fx {
 
@@ -14,7 +14,7 @@ SharedBuildThread& SharedBuildThread::get() {
   return *instance;
 }
 
-void SharedBuildThread::request(GeometryBuilder* builder) {
+void SharedBuildThread::request(GeometryBuildRunner* builder) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (std::find(queue_.begin(), queue_.end(), builder) == queue_.end()) queue_.push_back(builder);
   if (running_) return;
@@ -26,7 +26,7 @@ void SharedBuildThread::request(GeometryBuilder* builder) {
   running_ = true;
 }
 
-void SharedBuildThread::withdraw(GeometryBuilder* builder) {
+void SharedBuildThread::withdraw(GeometryBuildRunner* builder) {
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [&] { return current_ != builder; });
   // After the wait: a build that ended meanwhile may have asked for the builder's next one.

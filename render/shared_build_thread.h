@@ -7,7 +7,7 @@
 
 namespace fx {
 
-class GeometryBuilder;
+class GeometryBuildRunner;
 
 // The one background thread that builds the large geometries of every instance in the process,
 // one build at a time in the order they were asked for. One thread rather than one per instance:
@@ -21,11 +21,11 @@ class SharedBuildThread {
 
   // Asks for builder->buildQueued() to run on the thread (once, however often asked before it runs;
   // again after it when the builder has another build queued by then).
-  void request(GeometryBuilder* builder);
+  void request(GeometryBuildRunner* builder);
 
   // Drops the builder's requests and waits until the thread is no longer building for it. The
   // builder must have stopped queueing builds first.
-  void withdraw(GeometryBuilder* builder);
+  void withdraw(GeometryBuildRunner* builder);
 
  private:
   SharedBuildThread() = default;
@@ -33,8 +33,8 @@ class SharedBuildThread {
 
   std::mutex mutex_;
   std::condition_variable idle_;  // a build ended: withdraw() looks again
-  std::deque<GeometryBuilder*> queue_;
-  GeometryBuilder* current_ = nullptr;
+  std::deque<GeometryBuildRunner*> queue_;
+  GeometryBuildRunner* current_ = nullptr;
   bool running_ = false;  // the thread is in run() and takes every request before it ends
   std::thread thread_;
 };

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "gl/dynamic_vertex_buffer.h"
@@ -101,9 +102,32 @@ TEST_F(DynamicVertexBufferTest, PointsEachAttributeAtItsInterleavedFloats) {
   glBindVertexArray(0);
 }
 
+// The driver really refuses the store: the buffer is made to ask for far more than any machine has.
+TEST_F(DynamicVertexBufferTest, AStoreTheDriverRefusesIsReportedWithNothingWrittenAndTheNextUploadAsksAgain) {
+  buffer.create({2, 1});
+  const std::vector<float> floats = {1, 2, 3, 4, 5, 6};
+  ASSERT_TRUE(buffer.upload(floats.data(), floats.size()));
+  fx::DynamicVertexBuffer::overrideStoreBytes(std::uint64_t{1} << 50);
+  const bool refused = !buffer.upload(floats.data(), floats.size());
+  fx::DynamicVertexBuffer::overrideStoreBytes(0);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(buffer.capacity(), static_cast<std::uint64_t>(bufferSize(buffer.buffer())));
+  // The refusal is the host's to read from glGetError, as for any GL call that runs out of memory.
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_OUT_OF_MEMORY));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  GLint bound = -1;
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+  EXPECT_EQ(bound, 0);
+
+  EXPECT_TRUE(buffer.upload(floats.data(), floats.size()));
+  EXPECT_GE(buffer.capacity(), floats.size() * sizeof(float));
+  EXPECT_EQ(bufferContents(buffer.buffer(), floats.size()), floats);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(DynamicVertexBufferTest, UploadWithoutABufferAndReleaseTwiceAreHarmless) {
   const float one = 1.0f;
-  buffer.upload(&one, 1);
+  EXPECT_FALSE(buffer.upload(&one, 1));
   EXPECT_EQ(buffer.capacity(), 0u);
   buffer.create({3});
   const GLuint name = buffer.buffer();

@@ -58,6 +58,8 @@ class ShaderProgramTest : public ::testing::Test {
     program.release();
     fx::setHostLogFunction(nullptr);
   }
+  // The test is the host: its calls run inside a host call, so lines arrive at once.
+  const fx::HostCallScope hostCall_;
   fx::ShaderProgram program;
 };
 

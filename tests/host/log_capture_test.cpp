@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,8 +23,10 @@ TEST(LogCapture, CollectsLinesInOrderUntilCleared) {
   LogCapture::callback()(nullptr);
   EXPECT_EQ(LogCapture::lines(), (std::vector<std::string>{"KORVA first", "KORVA second: fs", ""}));
   EXPECT_EQ(LogCapture::linesWith("fs"), std::vector<std::string>{"KORVA second: fs"});
+  EXPECT_EQ(LogCapture::callerThreads(), std::vector<std::thread::id>(3, std::this_thread::get_id()));
   LogCapture::clear();
   EXPECT_TRUE(LogCapture::lines().empty());
+  EXPECT_TRUE(LogCapture::callerThreads().empty());
 }
 
 // A plugin's worker thread may log while the host thread reads.
@@ -37,6 +40,9 @@ TEST(LogCapture, TakesLinesFromSeveralThreads) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(LogCapture::lines().size(), 1000u);
+  const std::vector<std::thread::id> callers = LogCapture::callerThreads();
+  EXPECT_EQ(callers.size(), 1000u);
+  EXPECT_EQ(std::count(callers.begin(), callers.end(), std::this_thread::get_id()), 0);
   LogCapture::clear();
 }
 

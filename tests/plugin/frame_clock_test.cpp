@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "host/egl_context.h"
 #include "host/textures.h"
 #include "plugin/offline_render_host.h"
+#include "render/animation.h"
 #include "tests/plugin/probe_plugin.h"
 
 namespace {
@@ -91,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BeatCase{{0.9f, 0.05f}, 0, 1.0, 1.2},       // the bar wrap counts one beat
                       BeatCase{{0.05f, 0.8f}, 3, 1.0, 1.2},       // a jump of three beats counts one
                       BeatCase{{0.1f, 0.15f, 0.2f}, 0, 0.0, 0.8},  // same beat: nothing counted
+                      BeatCase{{0.3f, 0.28f}, 1, 0.0, 0.2},        // a phase behind holds the position
+                      BeatCase{{0.3f, 0.28f, 0.29f, 0.31f}, 1, 0.0, 0.24},  // ... until the phase passes it
+                      // A step back over the start of the beat is held too, and the beat is counted once.
+                      BeatCase{{0.26f, 0.24f}, 1, 0.0, 0.04},
+                      BeatCase{{0.26f, 0.24f, 0.255f, 0.27f}, 1, 0.0, 0.08},
                       BeatCase{{0.1f, 0.3f, 0.55f, 0.8f, 0.05f}, 0, 4.0, 4.2}));
 
 TEST_F(FrameClock, BeatInfoKeepsTempoInsideTheOpenRangeAndOnlyTheFractionOfThePhase) {
@@ -254,7 +261,8 @@ struct TakeOverCase {
 class HostBeatTakesOver : public FrameClock, public ::testing::WithParamInterface<TakeOverCase> {};
 
 // From the host's first bar phase on, its beat index rules as for any host; the count goes on
-// from where the plugin's own beat had got to, so it never runs backwards.
+// from where the plugin's own beat had got to, and a phase behind the own beat's position holds
+// the position where it is: the beat never runs backwards.
 TEST_P(HostBeatTakesOver, FromTheCountTheOwnBeatReached) {
   for (const double at : {1.0, 1.25, 1.5, 1.75, 2.0, 2.25}) ASSERT_TRUE(frameAt(at));
   ASSERT_DOUBLE_EQ(plugin.beatCount(), 2.0);
@@ -276,8 +284,51 @@ TEST_P(HostBeatTakesOver, FromTheCountTheOwnBeatReached) {
 INSTANTIATE_TEST_SUITE_P(Phases, HostBeatTakesOver,
                          ::testing::Values(TakeOverCase{0.1f, 3.0, 3.4},    // another beat: one more
                                            TakeOverCase{0.8f, 3.0, 3.2},
-                                           TakeOverCase{0.55f, 2.0, 2.2},   // the same beat index
+                                           // The same beat index, ahead of the own beat: followed.
+                                           TakeOverCase{0.7f, 2.0, 2.8},
+                                           // The same beat index, behind the own beat: held.
+                                           TakeOverCase{0.55f, 2.0, 2.0 / 60.0 + 2.5},
                                            TakeOverCase{0.0f, 3.0, 3.0}));
+
+// A host whose phase wobbles back and forth around a steady advance (late and early deliveries)
+// never moves the beat back, and counts each of its beats once: "Chase" (one beat a turn) takes
+// one turn per beat, always forward.
+TEST_F(FrameClock, AWobblingHostPhaseNeverMovesTheBeatBack) {
+  const std::vector<fx::SliceOutline> columns = fx::buildSliceOutlines(fx::kLayoutColumns, nullptr, 400, 100, 4, 1, 0.0f);
+  const std::vector<std::uint8_t> all(columns.size(), 1);
+  const std::vector<float> zeros(2 * columns.size(), 0.0f);
+  const fx::SliceDataSource slices{columns, all, all, zeros, zeros};
+  fx::AnimationInputs chase;
+  chase.mode = fx::kModeChase;
+  fx::AnimationState state;
+  std::vector<float> texels;
+  int turns = 0;
+
+  const float wobble[] = {0.0f, -0.02f, 0.015f, -0.01f, 0.03f, -0.03f, 0.0f};
+  double previous = -1.0;
+  double at = 1.0;
+  constexpr int kFrames = 400;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    // 0.01 bar a frame: a beat every 25 frames.
+    const float phase = 0.01f * static_cast<float>(frame) + wobble[frame % 7];
+    plugin.setBeatInfo(120.0f, phase);
+    ASSERT_TRUE(frameAt(at += 0.01));
+    EXPECT_GE(plugin.beatPosition(), previous) << "frame " << frame << ", phase " << phase;
+    previous = plugin.beatPosition();
+
+    chase.beatPosition = plugin.beatPosition();
+    chase.elapsedSeconds = plugin.elapsedSeconds();
+    const std::int32_t period = state.lastPeriodIndex;
+    fx::computeSliceData(columns.size(), slices, chase, state, texels);
+    if (state.lastPeriodIndex != period) {
+      ++turns;
+      EXPECT_GT(state.lastPeriodIndex, period) << "frame " << frame;
+    }
+  }
+  // Four bars of four beats: the first frame counts none, but takes the first turn.
+  EXPECT_DOUBLE_EQ(plugin.beatCount(), 15.0);
+  EXPECT_EQ(turns, 16);
+}
 
 TEST(FrameClockLifecycle, FramesFailBeforeGlInitialiseAndAfterDeInitialise) {
   ASSERT_TRUE(fx::host::sharedContext().makeCurrent());

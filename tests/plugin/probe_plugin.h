@@ -47,7 +47,8 @@ struct ManualClock {
   ~ManualClock() { setClockSource(nullptr); }
 };
 
-// Collects log lines sent through the process's host log function.
+// Collects log lines sent through the process's host log function. While it lives the test thread
+// is inside a host call, as the host's thread is when it calls the plugin: lines arrive at once.
 struct LogLines {
   static inline std::vector<std::string> lines;
   static void receive(const char* message) { lines.emplace_back(message); }
@@ -56,6 +57,7 @@ struct LogLines {
     setHostLogFunction(&LogLines::receive);
   }
   ~LogLines() { setHostLogFunction(nullptr); }
+  const HostCallScope hostCall;
 };
 
 }  // namespace fx::test

@@ -16,12 +16,14 @@ namespace {
 struct Slices {
   std::vector<SliceOutline> outlines;
   std::vector<uint8_t> enabled;
+  std::vector<uint8_t> drawn;
   std::vector<float> pathLengths;
   std::vector<float> extents;
 
   explicit Slices(std::vector<SliceOutline> list) : outlines(std::move(list)) {
     const size_t n = outlines.size();
     enabled.assign(n, 1);
+    drawn.assign(n, 1);
     for (size_t i = 0; i < n; ++i) {
       pathLengths.push_back(100.0f + static_cast<float>(i));
       extents.push_back(3.0f + static_cast<float>(i));
@@ -29,7 +31,7 @@ struct Slices {
     }
   }
   size_t size() const { return outlines.size(); }
-  SliceDataSource source() const { return {outlines, enabled, pathLengths, extents}; }
+  SliceDataSource source() const { return {outlines, enabled, drawn, pathLengths, extents}; }
 };
 
 Slices columns(int count) {

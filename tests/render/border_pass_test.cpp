@@ -51,12 +51,16 @@ TEST_F(RenderTest, ZeroEnvelopeLeavesThePictureUntouched) {
   host::InputTexture input(h().width(), h().height(), picture);
   h().set("Mode", 5.0f);
   h().set("Thickness", 3.0f);
+  // The beat never steps back within a beat: a frame in another beat first makes the next phase a
+  // new beat, whatever position earlier tests left.
+  h().setBeat(120.0f, 0.6f);
+  h().frame(&input);
   h().setBeat(120.0f, 0.2f);  // beat fraction 0.8: second half of a one-beat period
   Image off = h().frame(&input);
   for (size_t i = 0; i < off.rgba.size(); ++i) {
     ASSERT_NEAR(off.rgba[i], picture[i] / 255.0f, 1e-6) << "texel " << i / 4;
   }
-  h().setBeat(120.0f, 0.05f);  // beat fraction 0.2: first half, lit
+  h().setBeat(120.0f, 0.3f);  // the next beat at fraction 0.2: first half, lit
   const Image on = h().frame(&input);
   EXPECT_GT(maxDifference(on, off), 0.2f);
 }
@@ -68,6 +72,9 @@ TEST_F(RenderTest, DrawInShowsTheFirstHalfOfThePathWithASpotAtItsEnd) {
   h().set("Output", 2.0f);
   h().set("Thickness", 4.0f);  // Ice Neon: T = 4.896
   h().set("Corners", 2.0f);
+  // Drawn whole ("Always On") in another beat than the one below, so that the phase below is a new
+  // beat: the beat never steps back within a beat, whatever position earlier tests left.
+  h().setBeat(120.0f, 0.6f);
   const Image whole = h().frame();
   h().set("Mode", 6.0f);
   h().setBeat(120.0f, 0.0625f);  // beat fraction 0.25: w = 0.5

@@ -32,6 +32,8 @@ class RimflareGl : public ::testing::Test {
     StylePrograms::overrideFragmentSource(nullptr);
     setHostLogFunction(nullptr);
   }
+  // The test is the host: its calls run inside a host call, so lines arrive at once.
+  const HostCallScope hostCall_;
 
   // One frame into `target`, with no input.
   static bool frame(Rimflare& plugin, const host::RenderTarget& target) {

@@ -97,6 +97,8 @@ class StyleProgramsTest : public ::testing::Test {
     StylePrograms::allowPerStylePrograms(true);
     setHostLogFunction(nullptr);
   }
+  // The test is the host: its calls run inside a host call, so lines arrive at once.
+  const HostCallScope hostCall_;
 };
 
 TEST_F(StyleProgramsTest, EveryStyleGetsItsOwnProgramWhichKeepsDrawingIt) {

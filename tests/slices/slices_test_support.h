@@ -90,10 +90,14 @@ inline std::string corpusFile(const std::string& name) {
     }                                                                                   \
   } while (0)
 
-// Collects the lines the program logs to the host, from whichever thread logs them, while it lives.
+// Collects the lines the program logs to the host while it lives. Lines logged outside a host call
+// wait for the next one: reading the lines first calls in, as the host would.
 class HostLog {
  public:
   HostLog() {
+    // Lines an earlier test left waiting go nowhere.
+    setHostLogFunction(nullptr);
+    { const HostCallScope drain; }
     clear();
     setHostLogFunction(&HostLog::receive);
   }
@@ -102,6 +106,7 @@ class HostLog {
   HostLog& operator=(const HostLog&) = delete;
 
   static std::vector<std::string> lines() {
+    { const HostCallScope call; }
     std::lock_guard lock(mutex());
     return store();
   }

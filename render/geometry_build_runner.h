@@ -18,19 +18,19 @@ namespace fx {
 // thread (shared_build_thread.h) while the frames go on drawing the previous geometry. That thread
 // only ever touches the build and this object, never GL and never the plugin instance; stop() (GL
 // de-initialise) and the destructor cancel the build and wait until the thread has let go of it.
-class GeometryBuilder {
+class GeometryBuildRunner {
  public:
-  GeometryBuilder() = default;
-  ~GeometryBuilder();
-  GeometryBuilder(const GeometryBuilder&) = delete;
-  GeometryBuilder& operator=(const GeometryBuilder&) = delete;
+  GeometryBuildRunner() = default;
+  ~GeometryBuildRunner();
+  GeometryBuildRunner(const GeometryBuildRunner&) = delete;
+  GeometryBuildRunner& operator=(const GeometryBuildRunner&) = delete;
 
   // Starts a build, dropping any build under way. Returns it when it completed at once (within
   // inlineVertices and inlineWorkSeconds, or whole with GeometryBuild::kNoLimit and kNoTimeLimit);
   // otherwise it goes on in the background (pending()) and poll() hands it over once it is done. A
   // build that fails (an exception while building, such as std::bad_alloc) leaves nothing pending:
   // the caller asks again on a later frame.
-  std::unique_ptr<GeometryBuild> start(GeometryInputs inputs, MeshFloats recycledMesh,
+  std::unique_ptr<GeometryBuild> start(GeometryRequest inputs, MeshFloats recycledMesh,
                                        std::size_t inlineVertices = kInFrameVertices,
                                        double inlineWorkSeconds = kInFrameWorkSeconds);
 

@@ -1,4 +1,4 @@
-#include "render/geometry_builder.h"
+#include "render/geometry_build_runner.h"
 
 #include <exception>
 #include <utility>
@@ -7,7 +7,7 @@
 
 namespace fx {
 
-GeometryBuilder::~GeometryBuilder() {
+GeometryBuildRunner::~GeometryBuildRunner() {
   try {
     stop();
   } catch (...) {
@@ -15,7 +15,7 @@ GeometryBuilder::~GeometryBuilder() {
   }
 }
 
-std::unique_ptr<GeometryBuild> GeometryBuilder::start(GeometryInputs inputs, MeshFloats recycledMesh,
+std::unique_ptr<GeometryBuild> GeometryBuildRunner::start(GeometryRequest inputs, MeshFloats recycledMesh,
                                                       std::size_t inlineVertices, double inlineWorkSeconds) {
   cancel();
   try {
@@ -36,7 +36,7 @@ std::unique_ptr<GeometryBuild> GeometryBuilder::start(GeometryInputs inputs, Mes
   return nullptr;
 }
 
-std::unique_ptr<GeometryBuild> GeometryBuilder::poll() {
+std::unique_ptr<GeometryBuild> GeometryBuildRunner::poll() {
   if (!pending_) return nullptr;
   std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
   if (!lock.owns_lock()) return nullptr;
@@ -51,7 +51,7 @@ std::unique_ptr<GeometryBuild> GeometryBuilder::poll() {
   return nullptr;
 }
 
-void GeometryBuilder::cancel() {
+void GeometryBuildRunner::cancel() {
   if (!pending_) return;
   std::unique_ptr<GeometryBuild> queued;
   std::unique_ptr<GeometryBuild> finished;
@@ -65,7 +65,7 @@ void GeometryBuilder::cancel() {
   pending_ = false;
 }
 
-void GeometryBuilder::stop() {
+void GeometryBuildRunner::stop() {
   std::unique_ptr<GeometryBuild> queued;
   std::unique_ptr<GeometryBuild> finished;
   {
@@ -84,7 +84,7 @@ void GeometryBuilder::stop() {
   pending_ = false;
 }
 
-void GeometryBuilder::buildInBackground(std::unique_ptr<GeometryBuild>& build, std::unique_lock<std::mutex>& lock) {
+void GeometryBuildRunner::buildInBackground(std::unique_ptr<GeometryBuild>& build, std::unique_lock<std::mutex>& lock) {
   cancel_.store(false, std::memory_order_relaxed);
   lock.unlock();
   bool complete = false;
@@ -104,7 +104,7 @@ void GeometryBuilder::buildInBackground(std::unique_ptr<GeometryBuild>& build, s
   }
 }
 
-bool GeometryBuilder::buildQueued() noexcept {
+bool GeometryBuildRunner::buildQueued() noexcept {
   try {
     std::unique_lock<std::mutex> lock(mutex_);
     if (stopping_ || queued_ == nullptr) return false;

@@ -1,10 +1,12 @@
 // The renderer's geometry builder: small geometries at once, large ones in the background, exactly
 // as a direct rebuild makes them; superseded, stopped and failing builds.
-#include "render/geometry_builder.h"
+#include "render/geometry_build_runner.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "geometry/only_slices.h"
+#include "render/animation.h"
 #include "render/frame_settings.h"
 #include "styles/style_table.h"
 #include "tests/support/allocation_counter.h"
@@ -41,8 +44,8 @@ SetupPtr rectangles(int count, float size) {
   return setup;
 }
 
-GeometryInputs inputs(std::uint64_t key, int layout, SetupPtr setup) {
-  GeometryInputs in;
+GeometryRequest inputs(std::uint64_t key, int layout, SetupPtr setup) {
+  GeometryRequest in;
   in.key = key;
   in.layout = layout;
   in.setup = std::move(setup);
@@ -61,8 +64,8 @@ GeometryInputs inputs(std::uint64_t key, int layout, SetupPtr setup) {
 }
 
 // The geometry as one direct rebuild on this thread makes it.
-Geometry directBuild(const GeometryInputs& in) {
-  Geometry g;
+SliceGeometry directBuild(const GeometryRequest& in) {
+  SliceGeometry g;
   g.outlines = buildSliceOutlines(in.layout, in.setup.get(), in.width, in.height, in.columns, in.rows, in.gapPixels);
   g.enabled = parseOnlySlices(in.onlySlices, g.outlines.size());
   BorderMeshScratch scratch;
@@ -70,7 +73,7 @@ Geometry directBuild(const GeometryInputs& in) {
   return g;
 }
 
-void expectSameGeometry(const Geometry& built, const Geometry& direct) {
+void expectSameGeometry(const SliceGeometry& built, const SliceGeometry& direct) {
   EXPECT_EQ(built.outlines.size(), direct.outlines.size());
   EXPECT_EQ(built.enabled, direct.enabled);
   EXPECT_EQ(built.pathLengths, direct.pathLengths);
@@ -80,7 +83,7 @@ void expectSameGeometry(const Geometry& built, const Geometry& direct) {
 }
 
 // Polls until the builder hands a build over or has nothing pending, for at most two minutes.
-std::unique_ptr<GeometryBuild> waitForBuild(GeometryBuilder& builder) {
+std::unique_ptr<GeometryBuild> waitForBuild(GeometryBuildRunner& builder) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (builder.pending() && std::chrono::steady_clock::now() < deadline) {
     if (std::unique_ptr<GeometryBuild> build = builder.poll()) return build;
@@ -89,10 +92,10 @@ std::unique_ptr<GeometryBuild> waitForBuild(GeometryBuilder& builder) {
   return nullptr;
 }
 
-TEST(GeometryBuilder, EveryGeometryComesOutAsADirectRebuildMakesIt) {
+TEST(GeometryBuildRunner, EveryGeometryComesOutAsADirectRebuildMakesIt) {
   struct Case {
     const char* what;
-    GeometryInputs in;
+    GeometryRequest in;
     bool atOnce;
   };
   const Case cases[] = {
@@ -103,7 +106,7 @@ TEST(GeometryBuilder, EveryGeometryComesOutAsADirectRebuildMakesIt) {
       {"many slices: listed and built in the background", inputs(3, kLayoutAdvancedOutput, rectangles(6000, 8.0f)),
        false},
   };
-  GeometryBuilder builder;
+  GeometryBuildRunner builder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<GeometryBuild> build = builder.start(c.in, MeshFloats(100, 1.0f));
@@ -121,11 +124,11 @@ TEST(GeometryBuilder, EveryGeometryComesOutAsADirectRebuildMakesIt) {
   }
 }
 
-TEST(GeometryBuilder, ABuildPastItsTimeOnTheRenderThreadGoesOnInTheBackground) {
+TEST(GeometryBuildRunner, ABuildPastItsTimeOnTheRenderThreadGoesOnInTheBackground) {
   // 120 round-cornered slices: more than the vertices built whatever the clock says, fewer than
   // the in-frame limit.
-  const GeometryInputs in = inputs(4, kLayoutAdvancedOutput, rectangles(120, 40.0f));
-  GeometryBuilder builder;
+  const GeometryRequest in = inputs(4, kLayoutAdvancedOutput, rectangles(120, 40.0f));
+  GeometryBuildRunner builder;
   ASSERT_EQ(builder.start(in, {}, kInFrameVertices, 0.0), nullptr);
   EXPECT_TRUE(builder.pending());
   std::unique_ptr<GeometryBuild> build = waitForBuild(builder);
@@ -177,11 +180,11 @@ TEST(GeometryBuild, WhenEverySliceIsBeyondTheVertexBudgetTheFullFrameStandsIn) {
       slice.polygons.push_back(spikyStar(700.0f + 400.0f * static_cast<float>(i), 500.0f, 150'000));
       setup->slices.push_back(std::move(slice));
     }
-    GeometryInputs in = inputs(20, kLayoutAdvancedOutput, setup);
+    GeometryRequest in = inputs(20, kLayoutAdvancedOutput, setup);
     in.onlySlices = "";
     GeometryBuild build(in, {});
     ASSERT_TRUE(build.advance(GeometryBuild::kNoLimit, nullptr));
-    const Geometry& g = build.geometry();
+    const SliceGeometry& g = build.geometry();
     EXPECT_EQ(g.fullFrameInstead, c.fullFrame);
     EXPECT_EQ(g.slicesListed, static_cast<std::size_t>(c.stars + c.rectangles));
     EXPECT_EQ(g.slicesLeftOut, static_cast<std::size_t>(c.stars));
@@ -189,9 +192,9 @@ TEST(GeometryBuild, WhenEverySliceIsBeyondTheVertexBudgetTheFullFrameStandsIn) {
     EXPECT_GT(g.vertexCount(), 0u);
     if (c.fullFrame) {
       // Exactly the geometry of the "Full Frame" layout.
-      GeometryInputs frame = inputs(21, kLayoutFullFrame, nullptr);
+      GeometryRequest frame = inputs(21, kLayoutFullFrame, nullptr);
       frame.onlySlices = "";
-      const Geometry direct = directBuild(frame);
+      const SliceGeometry direct = directBuild(frame);
       EXPECT_EQ(g.enabled, direct.enabled);
       EXPECT_EQ(g.pathLengths, direct.pathLengths);
       EXPECT_EQ(g.extents, direct.extents);
@@ -200,10 +203,64 @@ TEST(GeometryBuild, WhenEverySliceIsBeyondTheVertexBudgetTheFullFrameStandsIn) {
   }
 }
 
-TEST(GeometryBuilder, ANewStartDropsTheBuildUnderWay) {
-  GeometryBuilder builder;
+// The animation's view of a geometry, as the renderer hands it over.
+SliceDataSource sliceDataOf(const SliceGeometry& g) { return {g.outlines, g.enabled, g.drawn, g.pathLengths, g.extents}; }
+
+// A slice the vertex budget leaves out has no border to light: a "Chase" or "Random" turn that
+// fell on it would be a dark beat.
+TEST(GeometryBuild, ChaseAndRandomTurnsGoOnlyToSlicesWithABorder) {
+  auto setup = std::make_shared<fx::Setup>(*rectangles(4, 200.0f));
+  for (int i = 0; i < 2; ++i) {
+    SetupSlice slice;
+    slice.index = 4 + i;
+    slice.name = "Star";
+    slice.polygons.push_back(spikyStar(700.0f + 400.0f * static_cast<float>(i), 500.0f, 150'000));
+    setup->slices.insert(setup->slices.begin() + 1 + 2 * i, std::move(slice));
+  }
+  GeometryRequest in = inputs(22, kLayoutAdvancedOutput, setup);
+  in.onlySlices = "";
+  GeometryBuild build(in, {});
+  ASSERT_TRUE(build.advance(GeometryBuild::kNoLimit, nullptr));
+  const SliceGeometry& g = build.geometry();
+  ASSERT_EQ(g.slicesLeftOut, 2u);
+  ASSERT_FALSE(g.fullFrameInstead);
+  // Which slices the mesh holds triangles of.
+  std::vector<bool> bordered(g.outlines.size(), false);
+  for (std::size_t v = 0; v < g.vertexCount(); ++v) {
+    bordered.at(static_cast<std::size_t>(g.mesh[v * kBorderVertexFloats + offsetof(BorderVertex, slice) / sizeof(float)])) =
+        true;
+  }
+  ASSERT_EQ(std::count(bordered.begin(), bordered.end(), true), 4);
+
+  for (const int mode : {kModeChase, kModeRandom}) {
+    for (const int order : {kChaseLeftToRight, kChaseSliceOrder}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", chase order " << order);
+      AnimationState state;
+      std::vector<float> texels;
+      AnimationInputs a;
+      a.mode = mode;
+      a.chaseOrder = order;
+      a.outputWidth = kWidth;
+      a.outputHeight = kHeight;
+      // 120 bpm: a beat every half second; each frame is the first of its beat.
+      for (int beat = 0; beat < 24; ++beat) {
+        a.elapsedSeconds = 0.5 * beat;
+        a.beatPosition = beat;
+        computeSliceData(g.outlines.size(), sliceDataOf(g), a, state, texels);
+        int litWithBorder = 0;
+        for (std::size_t i = 0; i < g.outlines.size(); ++i) {
+          if (texels[4 * i + 1] == 1.0f && bordered[i]) ++litWithBorder;
+        }
+        EXPECT_GE(litWithBorder, 1) << "beat " << beat;
+      }
+    }
+  }
+}
+
+TEST(GeometryBuildRunner, ANewStartDropsTheBuildUnderWay) {
+  GeometryBuildRunner builder;
   ASSERT_EQ(builder.start(inputs(10, kLayoutAdvancedOutput, rectangles(6000, 8.0f)), {}), nullptr);
-  const GeometryInputs wanted = inputs(11, kLayoutAdvancedOutput, rectangles(5000, 8.0f));
+  const GeometryRequest wanted = inputs(11, kLayoutAdvancedOutput, rectangles(5000, 8.0f));
   ASSERT_EQ(builder.start(wanted, {}), nullptr);
   EXPECT_EQ(builder.pendingKey(), 11u);
   std::unique_ptr<GeometryBuild> build = waitForBuild(builder);
@@ -223,12 +280,12 @@ TEST(GeometryBuilder, ANewStartDropsTheBuildUnderWay) {
   EXPECT_EQ(builder.poll(), nullptr);
 }
 
-TEST(GeometryBuilder, BuildersShareOneBuildThreadAndEachGetsItsOwnGeometry) {
+TEST(GeometryBuildRunner, BuildersShareOneBuildThreadAndEachGetsItsOwnGeometry) {
   // Four instances take up large setups at once; two of them go away while waiting their turn.
-  std::vector<std::unique_ptr<GeometryBuilder>> builders;
-  std::vector<GeometryInputs> wanted;
+  std::vector<std::unique_ptr<GeometryBuildRunner>> builders;
+  std::vector<GeometryRequest> wanted;
   for (int i = 0; i < 4; ++i) {
-    builders.push_back(std::make_unique<GeometryBuilder>());
+    builders.push_back(std::make_unique<GeometryBuildRunner>());
     wanted.push_back(inputs(40 + static_cast<std::uint64_t>(i), kLayoutAdvancedOutput, rectangles(3000 + 500 * i, 8.0f)));
     ASSERT_EQ(builders.back()->start(wanted.back(), {}), nullptr);
   }
@@ -250,8 +307,8 @@ TEST(GeometryBuilder, BuildersShareOneBuildThreadAndEachGetsItsOwnGeometry) {
   expectSameGeometry(build->geometry(), directBuild(wanted[1]));
 }
 
-TEST(GeometryBuilder, StopEndsTheBackgroundWorkAndTheBuilderCanStartAgain) {
-  GeometryBuilder builder;
+TEST(GeometryBuildRunner, StopEndsTheBackgroundWorkAndTheBuilderCanStartAgain) {
+  GeometryBuildRunner builder;
   ASSERT_EQ(builder.start(inputs(20, kLayoutAdvancedOutput, rectangles(6000, 8.0f)), {}), nullptr);
   builder.stop();
   EXPECT_FALSE(builder.pending());
@@ -263,14 +320,14 @@ TEST(GeometryBuilder, StopEndsTheBackgroundWorkAndTheBuilderCanStartAgain) {
   EXPECT_EQ(build->key(), 21u);
 
   // Destroyed in the middle of a build: the destructor waits for the thread.
-  auto doomed = std::make_unique<GeometryBuilder>();
+  auto doomed = std::make_unique<GeometryBuildRunner>();
   ASSERT_EQ(doomed->start(inputs(22, kLayoutAdvancedOutput, rectangles(6000, 8.0f)), {}), nullptr);
   doomed.reset();
 }
 
-TEST(GeometryBuilder, ABuildThatFailsLeavesNothingPendingAndTheNextOneSucceeds) {
-  GeometryBuilder builder;
-  const GeometryInputs big = inputs(30, kLayoutAdvancedOutput, rectangles(6000, 8.0f));
+TEST(GeometryBuildRunner, ABuildThatFailsLeavesNothingPendingAndTheNextOneSucceeds) {
+  GeometryBuildRunner builder;
+  const GeometryRequest big = inputs(30, kLayoutAdvancedOutput, rectangles(6000, 8.0f));
 
   // In the background: the mesh of 6000 slices grows past 256 KB there (blocks of a megabyte and
   // more come from the system's pages, not from operator new).
