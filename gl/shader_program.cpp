@@ -12,50 +12,9 @@ constexpr GLsizei kInfoLogBytes = 4096;
 
 }  // namespace
 
-GLuint ShaderProgram::compile(GLenum stage, const char* source) {
-  const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint compiled = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-  if (compiled == GL_TRUE) return shader;
-  std::vector<char> log(kInfoLogBytes, '\0');
-  glGetShaderInfoLog(shader, kInfoLogBytes, nullptr, log.data());
-  logMessage("KORVA shader '%s' (%s) compile failed: %s", label_.c_str(), stage == GL_VERTEX_SHADER ? "vs" : "fs",
-             log.data());
-  glDeleteShader(shader);
-  return 0;
-}
-
 bool ShaderProgram::build(const char* vertexSource, const char* fragmentSource, const char* label) {
-  release();
-  label_ = label != nullptr ? label : "";
-  // Both stages are compiled even when the first fails, so one build reports every broken stage.
-  const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource != nullptr ? vertexSource : "");
-  const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource != nullptr ? fragmentSource : "");
-  bool linked = false;
-  if (vertex != 0 && fragment != 0) {
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    if (status == GL_TRUE) {
-      glDetachShader(program, vertex);
-      glDetachShader(program, fragment);
-      program_ = program;
-      linked = true;
-    } else {
-      std::vector<char> log(kInfoLogBytes, '\0');
-      glGetProgramInfoLog(program, kInfoLogBytes, nullptr, log.data());
-      logMessage("KORVA program '%s' link failed: %s", label_.c_str(), log.data());
-      glDeleteProgram(program);
-    }
-  }
-  if (vertex != 0) glDeleteShader(vertex);
-  if (fragment != 0) glDeleteShader(fragment);
-  return linked;
+  startBuild(vertexSource, fragmentSource, label);
+  return takeBuildResult(nullptr, /*logEachStage=*/true) == BuildState::kReady;
 }
 
 void ShaderProgram::release() {
@@ -96,11 +55,16 @@ ShaderProgram::BuildState ShaderProgram::pollBuild(std::string* failure) {
 }
 
 ShaderProgram::BuildState ShaderProgram::finishBuild(std::string* failure) {
+  return takeBuildResult(failure, /*logEachStage=*/false);
+}
+
+ShaderProgram::BuildState ShaderProgram::takeBuildResult(std::string* failure, bool logEachStage) {
   if (pendingProgram_ == 0) return program_ != 0 ? BuildState::kReady : BuildState::kNone;
   GLint linked = GL_FALSE;
   glGetProgramiv(pendingProgram_, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) {
-    if (failure != nullptr) *failure = pendingFailure();
+    const std::string why = pendingFailure(logEachStage);
+    if (failure != nullptr) *failure = why;
     deletePending();
     return BuildState::kFailed;
   }
@@ -112,18 +76,24 @@ ShaderProgram::BuildState ShaderProgram::finishBuild(std::string* failure) {
   return BuildState::kReady;
 }
 
-std::string ShaderProgram::pendingFailure() const {
-  // The link is complete, so are the compiles it waited for: their statuses no longer wait.
+std::string ShaderProgram::pendingFailure(bool logEachStage) const {
+  // The link is complete, so are the compiles it waited for: their statuses no longer wait. Both
+  // stages are looked at, so that one build can report every broken stage.
   std::vector<char> log(kInfoLogBytes, '\0');
+  std::string first;
   const GLuint stages[2] = {pendingVertex_, pendingFragment_};
   for (GLuint shader : stages) {
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled == GL_TRUE) continue;
     glGetShaderInfoLog(shader, kInfoLogBytes, nullptr, log.data());
-    return std::string(shader == pendingVertex_ ? "vs: " : "fs: ") + log.data();
+    const char* stage = shader == pendingVertex_ ? "vs" : "fs";
+    if (logEachStage) logMessage("KORVA shader '%s' (%s) compile failed: %s", label_.c_str(), stage, log.data());
+    if (first.empty()) first = std::string(stage) + ": " + log.data();
   }
+  if (!first.empty()) return first;
   glGetProgramInfoLog(pendingProgram_, kInfoLogBytes, nullptr, log.data());
+  if (logEachStage) logMessage("KORVA program '%s' link failed: %s", label_.c_str(), log.data());
   return std::string("link: ") + log.data();
 }
 

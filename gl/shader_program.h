@@ -19,14 +19,15 @@ class ShaderProgram {
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
+  // One build, whatever the driver: startBuild issues the compile and link calls without reading any
+  // status (reading one would wait for the result). Where the driver offers
+  // GL_KHR_parallel_shader_compile or GL_ARB_parallel_shader_compile it compiles on its own threads
+  // and pollBuild asks once whether it has finished; finishBuild waits for the result. Only then are
+  // the statuses read; a finished program becomes this object's program, with an empty uniform
+  // cache. build() is startBuild and finishBuild at once, with each broken stage logged.
   bool build(const char* vertexSource, const char* fragmentSource, const char* label);
   void release();
 
-  // Where the driver offers GL_KHR_parallel_shader_compile or GL_ARB_parallel_shader_compile, a
-  // program can be compiled and linked on the driver's own threads: startBuild issues the compile
-  // and link calls without reading any status (reading one would wait for the result), and
-  // pollBuild asks once whether the driver has finished. Only then are the statuses read; a
-  // finished program becomes this object's program, with an empty uniform cache.
   enum class BuildState { kNone, kPending, kReady, kFailed };
   static bool parallelCompileSupported();
   void startBuild(const char* vertexSource, const char* fragmentSource, const char* label);
@@ -51,9 +52,9 @@ class ShaderProgram {
     using is_transparent = void;
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
-  GLuint compile(GLenum stage, const char* source);
+  BuildState takeBuildResult(std::string* failure, bool logEachStage);
   void deletePending();
-  std::string pendingFailure() const;
+  std::string pendingFailure(bool logEachStage) const;
 
   GLuint program_ = 0;
   // The objects of a build started with startBuild and not yet finished; all 0 otherwise.

@@ -81,8 +81,6 @@ void deliverQueued(HostLogFunction sink) {
 
 void setHostLogFunction(HostLogFunction function) { gHostLog.store(function); }
 
-HostLogFunction hostLogFunction() { return gHostLog.load(); }
-
 HostCallScope::HostCallScope() {
   if (tHostCallDepth++ == 0) deliverQueued(gHostLog.load());
 }

@@ -12,7 +12,6 @@ using HostLogFunction = void (*)(const char* message);
 // Replaces the host log function; null switches logging off. Process-wide. Lines already queued go
 // to whichever function is in force when they are delivered.
 void setHostLogFunction(HostLogFunction function);
-HostLogFunction hostLogFunction();
 
 // Hosts write log lines into their own UI or log without a lock, so the host's function is called
 // only on the host's thread, inside one of its calls into the plugin. The plugin's entry point

@@ -11,7 +11,6 @@
 namespace fx {
 namespace {
 
-constexpr int kLastStyle = static_cast<int>(kStyleCount) - 1;
 // The shader's glow never reaches 0: the styles divide by it.
 constexpr float kLeastShaderGlow = 0.05f;
 

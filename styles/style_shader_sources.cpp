@@ -6,7 +6,6 @@ namespace fx {
 namespace {
 
 constexpr const char* kVersionLine = "#version 410 core\n";
-constexpr int kLastStyle = static_cast<int>(kStyleCount) - 1;
 
 }  // namespace
 

@@ -28,6 +28,8 @@ struct StylePreset {
 };
 
 inline constexpr size_t kStyleCount = 33;
+// The style every index beyond the table draws.
+inline constexpr int kLastStyle = static_cast<int>(kStyleCount) - 1;
 
 // The style table, in the order of the "Style" option. An index beyond it draws the last style.
 extern const std::array<StylePreset, kStyleCount> stylePresets;
