@@ -17,6 +17,16 @@ void main() {
 }
 )";
 
+const char* const kCopyFragmentSource = R"glsl(#version 410 core
+uniform sampler2D uIn;
+uniform vec2 uMaxUV;
+in vec2 vUV;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uIn, vUV * uMaxUV);
+}
+)glsl";
+
 void drawFullScreenTriangle(ShaderProgram& program, const FxPlugin& instance) {
   const GLint resolution = program.uniformLocation("uRes");
   if (resolution >= 0) {

@@ -23,16 +23,6 @@ enum OutputMode : int { kOverInput = 0, kFrameOnly = 1, kOverBlack = 2 };
 
 constexpr int kLastStyle = static_cast<int>(kStyleCount) - 1;
 
-const char* const kCopyFragmentSource = R"glsl(#version 410 core
-uniform sampler2D uIn;
-uniform vec2 uMaxUV;
-in vec2 vUV;
-out vec4 fragColor;
-void main() {
-  fragColor = texture(uIn, vUV * uMaxUV);
-}
-)glsl";
-
 const char* gFragmentOverride = nullptr;
 
 // The style fragment stage is assembled once per process: it is constant.
