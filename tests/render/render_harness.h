@@ -36,8 +36,9 @@ class RenderHarness {
   static constexpr int kWidth = 256;
   static constexpr int kHeight = 144;
 
-  // The shared harness; fails the current test when the plugin cannot be loaded.
-  static RenderHarness& get();
+  // The shared harness; null, with the current test failed, when there is no GL context, plugin
+  // library or instance (the next call tries again).
+  static RenderHarness* get();
   static void shutdown();
 
   const host::PluginLibrary& library() const { return *library_; }
@@ -76,7 +77,7 @@ class RenderHarness {
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    harness_ = &RenderHarness::get();
+    harness_ = RenderHarness::get();
     ASSERT_NE(harness_, nullptr);
     harness_->reset();
   }
