@@ -89,6 +89,11 @@ class RenderTest : public ::testing::Test {
 Image frameOf(const host::PluginInstance& instance, int width, int height, const host::InputTexture* input = nullptr,
               std::array<float, 4> fill = {1, 0, 1, 1});
 
+// What GL allows a copy of an 8-bit picture to be off by per channel: a linear-filtered texture()
+// read at texel centres, blending and shader arithmetic may round (softpipe, for one, is off by
+// 1.5e-5 where llvmpipe is exact). Clears and untouched pixels stay exact.
+inline constexpr float kRoundingTolerance = 1.0f / 255.0f;
+
 // RGBA bytes of a picture whose every pixel differs from its neighbours, for copy checks.
 std::vector<std::uint8_t> patternPicture(int width, int height);
 
