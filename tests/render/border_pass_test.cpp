@@ -101,7 +101,7 @@ TEST_F(RenderTest, BrightnessZeroStillOccludes) {
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       const auto p = image.at(x, y);
-      for (int k = 0; k < 3; ++k) ASSERT_LE(p[k], 200.0f / 255.0f + 1e-6f) << x << "," << y;
+      for (int k = 0; k < 3; ++k) ASSERT_LE(p[k], 200.0f / 255.0f + kRoundingTolerance) << x << "," << y;
       darkest = std::min(darkest, p[0]);
     }
   }
