@@ -16,6 +16,7 @@
 #include "render/animation.h"
 #include "slices/setup.h"
 #include "slices/setup_parser.h"
+#include "render/frame_settings.h"
 #include "styles/style_table.h"
 
 namespace {
@@ -25,11 +26,11 @@ constexpr int kHeight = 1080;
 constexpr int kIceNeon = 2;
 
 fx::BandGeometry roundBand() {
-  fx::BandInputs inputs;
+  fx::BandSettings inputs;
   inputs.outputHeight = kHeight;
   inputs.corners = fx::kCornersRound;
   inputs.roundSize = 0.12f;
-  return fx::computeBandGeometry(inputs, fx::stylePresets[kIceNeon]);
+  return fx::computeBandGeometry(inputs, fx::bandStyleOf(fx::stylePresets[kIceNeon]));
 }
 
 // 500 irregular polygon slices of 6 to 12 points each, wound clockwise on screen, as a host's
@@ -110,11 +111,11 @@ void BM_AdvancedOutputRebuild500Polygons(benchmark::State& state) {
 BENCHMARK(BM_AdvancedOutputRebuild500Polygons)->Unit(benchmark::kMicrosecond);
 
 fx::BandGeometry defaultBand(int height, int corners = fx::kCornersStyle, float roundSize = 0.12f) {
-  fx::BandInputs inputs;
+  fx::BandSettings inputs;
   inputs.outputHeight = height;
   inputs.corners = corners;
   inputs.roundSize = roundSize;
-  return fx::computeBandGeometry(inputs, fx::stylePresets[kIceNeon]);
+  return fx::computeBandGeometry(inputs, fx::bandStyleOf(fx::stylePresets[kIceNeon]));
 }
 
 // An Advanced Output setup of `count` small rectangles laid out row by row over a 1920 x 1080

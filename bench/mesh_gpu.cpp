@@ -27,7 +27,9 @@
 #include "host/egl_context.h"
 #include "host/textures.h"
 #include "render/paged_mesh.h"
+#include "render/frame_settings.h"
 #include "styles/style_table.h"
+#include "render/program_texts.h"
 #include "styles/style_shader_sources.h"
 
 namespace {
@@ -55,9 +57,9 @@ std::vector<fx::SliceOutline> starSlice(size_t vertices, float centreX) {
 }
 
 fx::BandGeometry band() {
-  fx::BandInputs inputs;
+  fx::BandSettings inputs;
   inputs.outputHeight = kHeight;
-  return fx::computeBandGeometry(inputs, fx::stylePresets[kIceNeon]);
+  return fx::computeBandGeometry(inputs, fx::bandStyleOf(fx::stylePresets[kIceNeon]));
 }
 
 // Meshes are built once per size and kept: building them is not what is measured here. An
@@ -88,7 +90,7 @@ Rig* makeRig() {
   auto* r = new Rig();
   r->target = std::make_unique<fx::host::RenderTarget>(kWidth, kHeight);
   const std::string fragment = fx::styleFragmentSource();
-  if (!r->program.build(fx::kBorderVertexGlsl, fragment.c_str(), "bench")) return nullptr;
+  if (!r->program.build(fx::borderVertexSource().c_str(), fragment.c_str(), "bench")) return nullptr;
   r->buffer.create({2, 1, 1, 2, 1, 1, 1});
   const float texels[8] = {6000.0f, 1.0f, 0.5f, 1.0f, 20.0f, 20.0f, 0.0f, 0.0f};
   glGenTextures(1, &r->sliceData);
@@ -168,7 +170,7 @@ void BM_UploadPage(benchmark::State& state) {
     state.SetIterationTime(total / static_cast<double>(written));
   }
   state.counters["pageMB"] =
-      static_cast<double>(fx::PagedMesh::kPageVertices * fx::kBorderVertexFloats * sizeof(float)) / 1e6;
+      static_cast<double>(fx::kPageVertices * fx::kBorderVertexFloats * sizeof(float)) / 1e6;
   state.counters["slowestMs"] = slowest * 1e3;
 }
 BENCHMARK(BM_UploadPage)->ArgName("vertices")->Arg(4'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);

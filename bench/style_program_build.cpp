@@ -29,6 +29,7 @@
 #include "bench/renderer_slot.h"
 #include "host/egl_context.h"
 #include "styles/style_table.h"
+#include "render/program_texts.h"
 #include "styles/style_shader_sources.h"
 
 extern char** environ;
@@ -55,7 +56,7 @@ struct BuildTiming {
 BuildTiming timeParallelBuild(fx::ShaderProgram& program, const std::string& fragment, const char* label) {
   BuildTiming timing;
   const auto begin = Clock::now();
-  program.startBuild(fx::kBorderVertexGlsl, fragment.c_str(), label);
+  program.startBuild(fx::borderVertexSource().c_str(), fragment.c_str(), label);
   timing.start = bench::secondsSince(begin);
   fx::ShaderProgram::BuildState state = program.pollBuild();
   timing.completeAtFirstPoll = state != fx::ShaderProgram::BuildState::kPending;
@@ -75,7 +76,7 @@ int measureCompile() {
               static_cast<unsigned>(threads));
   fx::ShaderProgram all;
   const auto begin = Clock::now();
-  const bool built = all.build(fx::kBorderVertexGlsl, fx::styleFragmentSource().c_str(), "rimflare");
+  const bool built = all.build(fx::borderVertexSource().c_str(), fx::styleFragmentSource().c_str(), "rimflare");
   std::printf("all-styles program, compile and link: %.0f ms%s\n\n", ms(bench::secondsSince(begin)),
               built ? "" : " (FAILED)");
   all.release();

@@ -39,7 +39,8 @@ void CFFGLPlugin::setHostInfo(const char* name, const char* version) {
   hostVersion_ = version != nullptr ? version : "";
 }
 
-void CFFGLPlugin::setSampleRate(FFUInt32 sampleRate) { sampleRate_ = sampleRate; }
+// The plugin draws no sound: the sample rate is accepted and not kept.
+void CFFGLPlugin::setSampleRate(FFUInt32 /*sampleRate*/) {}
 
 FFUInt32 CFFGLPlugin::getInputStatus(FFUInt32 index) {
   return index < maxInputs() ? FF_INPUT_INUSE : FF_FAIL;

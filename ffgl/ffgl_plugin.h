@@ -6,38 +6,38 @@
 
 namespace fx::ffgl {
 
-// One plugin instance as the dispatch sees it. The virtual operations are declared in the order of
-// the FFGL slot table; the defaults here are what a plugin gets when it does not override one.
+// One plugin instance as the dispatch sees it: the operations that the host's function codes reach.
+// The defaults here are what a plugin gets when it does not override one.
 class CFFGLPlugin : public CFFGLPluginManager {
  public:
   explicit CFFGLPlugin(bool supportsTopLeftTextureOrientation);
   ~CFFGLPlugin() override;
 
-  // Slot 2: the host viewport is stored; success.
+  // GL initialise: the host viewport is stored; success.
   virtual FFResult initGl(const FFGLViewportStruct* viewport);
-  // Slot 3.
+  // GL de-initialise.
   virtual FFResult deInitGl();
-  // Slot 4: the text a host shows for a parameter; valid until the next request on this instance.
+  // The text a host shows for a parameter; valid until the next request on this instance.
   virtual const char* getParameterDisplay(FFUInt32 index);
-  // Slots 5 to 8. A plugin must accept every index it declared: the base refuses all.
+  // Parameter values and texts. A plugin must accept every index it declared: the base refuses all.
   virtual FFResult setFloatParameter(FFUInt32 index, float value);
   virtual FFResult setTextParameter(FFUInt32 index, const char* text);
   virtual float getFloatParameter(FFUInt32 index);
   virtual const char* getTextParameter(FFUInt32 index);
-  // Slot 9.
+  // One frame.
   virtual FFResult processOpenGl(const ProcessOpenGLStruct* frame);
-  // Slot 10.
+  // The host's time.
   virtual FFResult setTime(double hostTime);
-  // Slot 11.
+  // The host's tempo and bar phase.
   virtual void setBeatInfo(float bpm, float barPhase);
-  // Slots 12 to 17.
+  // Host information, sample rate, input status, short name, connection.
   virtual void setHostInfo(const char* name, const char* version);
   virtual void setSampleRate(FFUInt32 sampleRate);
   virtual FFUInt32 getInputStatus(FFUInt32 index);
   virtual const char* getShortName();
   virtual FFResult connect();
   virtual FFResult disconnect();
-  // Slot 18: a null viewport leaves the stored one.
+  // A new viewport size; a null viewport leaves the stored one.
   virtual FFResult resize(const FFGLViewportStruct* viewport);
 
   // Bookkeeping of the dispatch: an instance is connected by its first frame and disconnected
@@ -47,14 +47,12 @@ class CFFGLPlugin : public CFFGLPluginManager {
 
   const FFGLViewportStruct& hostViewport() const { return hostViewport_; }
   double hostTime() const { return hostTime_; }
-  FFUInt32 sampleRate() const { return sampleRate_; }
   const std::string& hostName() const { return hostName_; }
   const std::string& hostVersion() const { return hostVersion_; }
 
  private:
   FFGLViewportStruct hostViewport_{0, 0, 0, 0};
   double hostTime_ = 0.0;
-  FFUInt32 sampleRate_ = 0;
   bool connected_ = false;
   std::string hostName_;
   std::string hostVersion_;

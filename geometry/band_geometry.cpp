@@ -4,10 +4,10 @@
 
 namespace fx {
 
-BandGeometry computeBandGeometry(const BandInputs& inputs, const StylePreset& preset) {
+BandGeometry computeBandGeometry(const BandSettings& inputs, const BandStyle& style) {
   const float h = static_cast<float>(inputs.outputHeight);
   BandGeometry band;
-  band.thickness = std::max(preset.thicknessFraction * inputs.thickness * h, 0.75f);
+  band.thickness = std::max(style.thicknessFraction * inputs.thickness * h, 0.75f);
   const float t = band.thickness;
   switch (inputs.position) {
     case kPositionInside:
@@ -23,7 +23,7 @@ BandGeometry computeBandGeometry(const BandInputs& inputs, const StylePreset& pr
   band.glowFactor = std::max(inputs.glow, 1.0f);
   switch (inputs.corners) {
     case kCornersStyle:
-      band.roundCorners = preset.roundCorners;
+      band.roundCorners = style.roundCorners;
       break;
     case kCornersRound:
       band.roundCorners = true;
@@ -33,10 +33,10 @@ BandGeometry computeBandGeometry(const BandInputs& inputs, const StylePreset& pr
       break;
   }
   band.roundSize = inputs.roundSize;
-  if (preset.reachGrowsWithPatternSize) band.reachScale = std::max(inputs.patternSize, 1.0f);
+  if (style.reachGrowsWithPatternSize) band.reachScale = std::max(inputs.patternSize, 1.0f);
   const float k = band.reachScale;
-  band.innerReachScaled = preset.innerReach * band.glowFactor * k;
-  band.outerReachScaled = preset.outerReach * band.glowFactor * k;
+  band.innerReachScaled = style.innerReach * band.glowFactor * k;
+  band.outerReachScaled = style.outerReach * band.glowFactor * k;
   // Shapes that grow with "Pattern Size" are measured from the band's outer boundary, so inward the
   // whole distance from there (the band and the reach beyond it) grows by k: the shapes then fill
   // the same share of the mesh as at 1 and stay clear of the fade over its last quarter. At k = 1

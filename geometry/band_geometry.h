@@ -1,7 +1,6 @@
 #pragma once
 
 #include "geometry/slice_layouts.h"
-#include "styles/style_table.h"
 
 namespace fx {
 
@@ -9,9 +8,9 @@ namespace fx {
 enum BandPosition : int { kPositionInside = 0, kPositionCenter = 1, kPositionOutside = 2 };
 enum CornerChoice : int { kCornersStyle = 0, kCornersRound = 1, kCornersSharp = 2 };
 
-// The parameter values the band depends on. The renderer fills it from the host parameters every
-// frame; the defaults are the parameters' declared defaults.
-struct BandInputs {
+// The parameter values the band depends on, read once per frame; the defaults are the parameters'
+// declared defaults.
+struct BandSettings {
   int outputHeight = 0;    // outputHeight in pixels
   float thickness = 1.0f;  // "Thickness" value (0.75 pixels results when it is missing: pass 0)
   int position = kPositionInside;  // readOption("Position")
@@ -22,8 +21,17 @@ struct BandInputs {
   float patternSize = 1.0f;        // readPatternSize("Pattern Size")
 };
 
-// The band shared by all slices of one frame. thickness and edge0 are also the shader's uT and
-// uEdge0.
+// What the band takes from the style: its thickness, corners and how far its drawing reaches.
+struct BandStyle {
+  float thicknessFraction = 0.0f;  // band thickness as a fraction of the output height
+  bool roundCorners = false;       // corner shape when "Corners" is "Style"
+  float innerReach = 0.0f;         // drawing area beyond the band, inward, in thicknesses
+  float outerReach = 0.0f;         // drawing area beyond the band, outward, in thicknesses
+  bool reachGrowsWithPatternSize = false;
+};
+
+// The band shared by all slices of one frame, in pixels; each slice turns it into its own
+// BandParams. thickness and edge0 are also the shader's uT and uEdge0.
 struct BandGeometry {
   float thickness = 0.75f;  // T: band thickness in pixels
   float edge0 = 0.0f;       // signed offset of the band's outer boundary (positive = outward)
@@ -45,7 +53,7 @@ struct BandParams {
   float outerExtent = 0.0f;
 };
 
-BandGeometry computeBandGeometry(const BandInputs& inputs, const StylePreset& preset);
+BandGeometry computeBandGeometry(const BandSettings& inputs, const BandStyle& style);
 
 // The inner reach never exceeds 49 % of the slice's smaller side, so the strips of opposite edges
 // never cross; the corner radius scales with that side.

@@ -1,31 +1,15 @@
 #pragma once
 
 #include <cstddef>
-#include <type_traits>
 #include <vector>
 
 #include "geometry/band_geometry.h"
+#include "geometry/border_vertex.h"
 #include "geometry/border_path.h"
 #include "geometry/slice_layouts.h"
 #include "platform/large_block_allocator.h"
 
 namespace fx {
-
-// One vertex of the border mesh: nine consecutive floats, stride 36 bytes, at the attribute
-// locations of the border vertex shader (component counts 2, 1, 1, 2, 1, 1, 1).
-struct BorderVertex {
-  float pos[2];   // location 0 aPos: output pixels, y down
-  float u;        // location 1 aU: arc length along the path
-  float v;        // location 2 aV: offset across the band, + outside, - inside, 0 on the outline
-  float normal[2];  // location 3 aN: unit outward normal
-  float cornerDistance;  // location 4 aCD: signed arc-length distance to the nearest corner
-  float halfSide;        // location 5 aHL: half the arc length of the side
-  float slice;           // location 6 aSlice: slice number as a float
-};
-
-inline constexpr size_t kBorderVertexFloats = 9;
-static_assert(sizeof(BorderVertex) == kBorderVertexFloats * sizeof(float));
-static_assert(std::is_trivially_copyable_v<BorderVertex> && std::is_standard_layout_v<BorderVertex>);
 
 // The most vertices one frame's border mesh may hold (144 MB), whatever the setup: more than three
 // times what a thousand large round-cornered slices at 3840 x 2160 need (1.2 million; the real host

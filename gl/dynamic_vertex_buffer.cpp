@@ -5,24 +5,29 @@
 namespace fx {
 
 void DynamicVertexBuffer::create(const std::vector<std::uint32_t>& componentCounts) {
+  std::vector<VertexAttribute> attributes;
+  std::size_t offset = 0;
+  for (const std::uint32_t count : componentCounts) {
+    attributes.push_back({"", "", static_cast<GLint>(count), offset});
+    offset += count * sizeof(float);
+  }
+  create(attributes.data(), attributes.size(), offset);
+}
+
+void DynamicVertexBuffer::create(const VertexAttribute* attributes, std::size_t count, std::size_t strideBytes) {
   release();
-  componentCounts_ = componentCounts;
-  stride_ = 0;
-  for (const std::uint32_t count : componentCounts_) stride_ += static_cast<int>(count);
+  stride_ = static_cast<int>(strideBytes / sizeof(float));
   glGenVertexArrays(1, &vertexArray_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   capacity_ = kInitialBytes;
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-  const GLsizei strideBytes = static_cast<GLsizei>(stride_) * static_cast<GLsizei>(sizeof(float));
-  size_t offsetFloats = 0;
-  for (size_t i = 0; i < componentCounts_.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const auto location = static_cast<GLuint>(i);
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, static_cast<GLint>(componentCounts_[i]), GL_FLOAT, GL_FALSE, strideBytes,
-                          reinterpret_cast<const void*>(offsetFloats * sizeof(float)));
-    offsetFloats += componentCounts_[i];
+    glVertexAttribPointer(location, attributes[i].components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(strideBytes),
+                          reinterpret_cast<const void*>(attributes[i].offsetBytes));
   }
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);

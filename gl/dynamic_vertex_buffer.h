@@ -8,6 +8,14 @@
 
 namespace fx {
 
+// One vertex attribute as a buffer holds it: its location is its place in the list.
+struct VertexAttribute {
+  const char* name;      // the vertex shader's name for it
+  const char* glslType;  // float, vec2, ...
+  GLint components;      // floats
+  std::size_t offsetBytes;  // from the start of the vertex
+};
+
 // A growable streaming vertex buffer of interleaved floats with its vertex array. Every upload
 // orphans the data store, so the driver never waits for the previous frame's draw; the store grows
 // by half (or straight to the size needed) and never shrinks.
@@ -23,6 +31,8 @@ class DynamicVertexBuffer {
 
   // componentCounts[i] floats at attribute location i, interleaved in list order.
   void create(const std::vector<std::uint32_t>& componentCounts);
+  // attributes[i] at location i, vertices strideBytes apart.
+  void create(const VertexAttribute* attributes, std::size_t count, std::size_t strideBytes);
   void upload(const float* floats, size_t count);
   void release();
 
@@ -36,7 +46,6 @@ class DynamicVertexBuffer {
   GLuint vertexArray_ = 0;
   GLuint buffer_ = 0;
   std::uint64_t capacity_ = 0;
-  std::vector<std::uint32_t> componentCounts_;
   int stride_ = 0;
 };
 

@@ -17,22 +17,14 @@ void main() {
 }
 )";
 
-const char* const kCopyFragmentSource = R"glsl(#version 410 core
-uniform sampler2D uIn;
-uniform vec2 uMaxUV;
-in vec2 vUV;
-out vec4 fragColor;
-void main() {
-  fragColor = texture(uIn, vUV * uMaxUV);
-}
-)glsl";
-
 void drawFullScreenTriangle(ShaderProgram& program, const FxPlugin& instance) {
+  drawFullScreenTriangle(program, instance.outputWidth(), instance.outputHeight(), instance.emptyVao());
+}
+
+void drawFullScreenTriangle(ShaderProgram& program, int width, int height, GLuint emptyVao) {
   const GLint resolution = program.uniformLocation("uRes");
-  if (resolution >= 0) {
-    glUniform2f(resolution, static_cast<float>(instance.outputWidth()), static_cast<float>(instance.outputHeight()));
-  }
-  glBindVertexArray(instance.emptyVao());
+  if (resolution >= 0) glUniform2f(resolution, static_cast<float>(width), static_cast<float>(height));
+  glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
 }

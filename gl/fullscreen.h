@@ -11,13 +11,11 @@ class ShaderProgram;
 // cover the viewport. Gives vUV (0..1, y up) and vPix (pixels, y down) from the uniform uRes.
 extern const char* const kFullScreenVertexSource;
 
-// Fragment stage that copies the input texture uIn, read at vUV scaled by uMaxUV (the used part of
-// a texture larger than its picture), to the output. Pairs with kFullScreenVertexSource.
-extern const char* const kCopyFragmentSource;
-
 // Draws the full-screen triangle with `program`, which must be in use; uRes is the instance's
 // output size.
 void drawFullScreenTriangle(ShaderProgram& program, const FxPlugin& instance);
+// The same for an output of width x height, drawn with the instance's empty vertex array.
+void drawFullScreenTriangle(ShaderProgram& program, int width, int height, GLuint emptyVao);
 
 // Leaves no 2D texture on `unit`; unit 0 is active afterwards.
 void unbindTextureUnit(GLuint unit);

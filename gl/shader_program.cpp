@@ -92,6 +92,11 @@ ShaderProgram::BuildState ShaderProgram::pollBuild(std::string* failure) {
   GLint done = GL_FALSE;
   glGetProgramiv(pendingProgram_, GL_COMPLETION_STATUS_KHR, &done);
   if (done != GL_TRUE) return BuildState::kPending;
+  return finishBuild(failure);
+}
+
+ShaderProgram::BuildState ShaderProgram::finishBuild(std::string* failure) {
+  if (pendingProgram_ == 0) return program_ != 0 ? BuildState::kReady : BuildState::kNone;
   GLint linked = GL_FALSE;
   glGetProgramiv(pendingProgram_, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) {

@@ -33,6 +33,9 @@ class ShaderProgram {
   // kPending while the driver works; on kFailed, *failure (when given) holds the stage that failed
   // ("vs", "fs" or "link") and the driver's log, and nothing is logged here.
   BuildState pollBuild(std::string* failure = nullptr);
+  // The same without asking whether the driver is done: waits for the build to finish. Works on any
+  // driver, with or without background compiles.
+  BuildState finishBuild(std::string* failure = nullptr);
 
   // -1 without a program; otherwise the location, cached (-1 included) until the next build.
   GLint uniformLocation(std::string_view name);

@@ -77,6 +77,8 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   const std::string& textParam(int index) const;
   // True once per rising crossing of 0.5 of an event parameter; clears the latch.
   bool takeTrigger(int index);
+  // Whether the event parameter has fired and not been taken; leaves the latch as it is.
+  bool triggerPending(int index) const;
 
   // Frame inputs and clock. The clock is the wall clock in a live host; in an offline render by the
   // project's render tool (which names itself through the host info) it is the host time that the
@@ -94,7 +96,6 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   std::uint64_t frameCount() const { return frameCount_; }
   GLuint inputTexture() const { return inputTexture_; }
   int inputWidth() const { return inputWidth_; }
-  int inputHeight() const { return inputHeight_; }
   const float* maxUV() const { return maxUV_; }
   GLuint hostFbo() const { return hostFbo_; }
   // An offline render (the render tool): its frames have no deadline, and each must show all it
@@ -106,7 +107,6 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   bool glReady() const { return glReady_; }
   bool glFailed() const { return glFailed_; }
 
-  const PluginIdentity& identity() const { return identity_; }
   const char* displayName() const { return identity_.displayName; }
 
   // For tests: what GL initialise calls to load the GL entry points, instead of glewInit (null:
@@ -143,7 +143,6 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   double ownBeats_ = 0.0;
   GLuint inputTexture_ = 0;
   int inputWidth_ = 0;
-  int inputHeight_ = 0;
   float maxUV_[2] = {1.0f, 1.0f};
   GLuint hostFbo_ = 0;
   GLuint emptyVao_ = 0;

@@ -152,6 +152,10 @@ const std::string& FxPlugin::textParam(int index) const {
   return index >= 0 && index < paramCount_ ? texts_[static_cast<size_t>(index)] : kEmptyText;
 }
 
+bool FxPlugin::triggerPending(int index) const {
+  return index >= 0 && index < paramCount_ && triggers_[static_cast<size_t>(index)] != 0;
+}
+
 bool FxPlugin::takeTrigger(int index) {
   if (index < 0 || index >= paramCount_) return false;
   std::uint8_t& latch = triggers_[static_cast<size_t>(index)];

@@ -2,34 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <string>
 
-#include "geometry/band_geometry.h"
 #include "gl/fullscreen.h"
-#include "platform/digest.h"
-#include "platform/logging.h"
-#include "render/parameter_reading.h"
-#include "render/rimflare.h"
+#include "render/program_texts.h"
 #include "slices/slice_client.h"
 #include "styles/style_table.h"
-#include "styles/style_shader_sources.h"
 
 namespace fx {
 namespace {
-
-// Output option indices of "Output".
-enum OutputMode : int { kOverInput = 0, kFrameOnly = 1, kOverBlack = 2 };
-
-constexpr int kLastStyle = static_cast<int>(kStyleCount) - 1;
-
-const char* gFragmentOverride = nullptr;
-
-// The style fragment stage is assembled once per process: it is constant.
-const std::string& styleFragment() {
-  static const std::string text = styleFragmentSource();
-  return text;
-}
 
 void setFloat(ShaderProgram& program, const char* name, float value) {
   const GLint location = program.uniformLocation(name);
@@ -53,18 +33,14 @@ void setVec3(ShaderProgram& program, const char* name, const float* rgb) {
 
 }  // namespace
 
-FrameRenderer::FrameRenderer() = default;
+FrameRenderer::FrameRenderer(const char* logName) : mesh_(logName) {}
 FrameRenderer::~FrameRenderer() = default;
 
-void FrameRenderer::overrideStyleFragmentSource(const char* source) { gFragmentOverride = source; }
-
 bool FrameRenderer::create() {
-  const char* fragment = gFragmentOverride != nullptr ? gFragmentOverride : styleFragment().c_str();
-  const bool styleBuilt = styleProgram_.build(kBorderVertexGlsl, fragment, "rimflare");
+  stylePrograms_.create(ShaderProgram::parallelCompileSupported());
   const bool copyBuilt = copyProgram_.build(kFullScreenVertexSource, kCopyFragmentSource, "rimflare-copy");
 
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
-  stylePrograms_.create(ShaderProgram::parallelCompileSupported());
 
   glGenTextures(1, &sliceDataTexture_);
   glBindTexture(GL_TEXTURE_2D, sliceDataTexture_);
@@ -74,24 +50,19 @@ bool FrameRenderer::create() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
 
-  // Subscribe the new client before the old one goes, so the worker is not stopped and restarted.
+  // The new client subscribes before the old one goes, so the worker is not stopped and restarted.
   auto client = std::make_unique<SliceClient>();
   sliceClient_ = std::move(client);
 
-  // The mesh buffers are new and empty: the next frame must upload the mesh again even when nothing
-  // that the key covers has changed, and nothing is drawn until it has.
-  geometryKey_ = 0;
-  return styleBuilt && copyBuilt;
+  mesh_.forgetUploadedMesh();
+  shown_ = ShownStyle();
+  return copyBuilt;
 }
 
 void FrameRenderer::release() {
-  // The background build ends before anything it could hand over goes.
-  builder_.stop();
-  uploading_.reset();
-  styleProgram_.release();
+  mesh_.release();
   stylePrograms_.release();
   copyProgram_.release();
-  for (PagedMesh& mesh : meshes_) mesh.release();
   if (sliceDataTexture_ != 0) {
     glDeleteTextures(1, &sliceDataTexture_);
     sliceDataTexture_ = 0;
@@ -99,82 +70,19 @@ void FrameRenderer::release() {
   sliceClient_.reset();
 }
 
-void FrameRenderer::drawBackground(Rimflare& plugin, int output) {
-  if (output == kOverInput && plugin.inputTexture() != 0) {
+void FrameRenderer::drawBackground(int output, const FrameInputs& inputs, int width, int height) {
+  if (output == kOverInput && inputs.inputTexture != 0) {
     // The copy covers the whole viewport, so nothing needs clearing.
     glUseProgram(copyProgram_.program());
-    copyProgram_.bindTexture("uIn", 0, plugin.inputTexture());
-    setVec2(copyProgram_, "uMaxUV", plugin.maxUV()[0], plugin.maxUV()[1]);
-    drawFullScreenTriangle(copyProgram_, plugin);
+    copyProgram_.bindTexture("uIn", 0, inputs.inputTexture);
+    setVec2(copyProgram_, "uMaxUV", inputs.maxUV[0], inputs.maxUV[1]);
+    drawFullScreenTriangle(copyProgram_, width, height, inputs.emptyVao);
     unbindTextureUnit(0);
     return;
   }
   const float alpha = output == kOverBlack ? 1.0f : 0.0f;
   glClearColor(0.0f, 0.0f, 0.0f, alpha);
   glClear(GL_COLOR_BUFFER_BIT);
-}
-
-void FrameRenderer::updateGeometry(Rimflare& plugin, std::uint64_t key, int layout, const SetupPtr& setup,
-                                   const BandGeometry& band) {
-  // Work for a key that is no longer wanted is dropped.
-  if (uploading_ && uploading_->key() != key) uploading_.reset();
-  if (builder_.pending() && builder_.pendingKey() != key) builder_.cancel();
-
-  if (key != geometryKey_ && !uploading_ && !builder_.pending()) {
-    const RimflareParams& p = plugin.params();
-    GeometryInputs inputs;
-    inputs.key = key;
-    inputs.layout = layout;
-    inputs.setup = setup;
-    inputs.width = plugin.outputWidth();
-    inputs.height = plugin.outputHeight();
-    inputs.columns = readOption(plugin.paramValue(p.columns));
-    inputs.rows = readOption(plugin.paramValue(p.rows));
-    inputs.gapPixels = static_cast<float>(inputs.width) * plugin.paramValue(p.gap);
-    inputs.onlySlices = plugin.textParam(p.onlySlices);
-    inputs.band = band;
-    // Built at once, so small enough to upload at once too: the frame shows what changed. An
-    // offline render has no frame to keep short, and every frame must show its geometry.
-    const bool whole = plugin.rendersOffline();
-    startUpload(builder_.start(std::move(inputs), std::move(geometry_.mesh),
-                               whole ? GeometryBuild::kNoLimit : GeometryBuilder::kInlineVertices,
-                               whole ? GeometryBuild::kNoTimeLimit : GeometryBuilder::kInlineWorkSeconds));
-    while (uploading_ && !uploadMesh().complete()) uploadMesh().writeNextPage(uploading_->geometry().mesh.data());
-  }
-  if (!uploading_) startUpload(builder_.poll());
-  if (!uploading_) return;
-  // A mesh built in the background goes up a page per frame.
-  if (uploadMesh().complete() || uploadMesh().writeNextPage(uploading_->geometry().mesh.data())) {
-    adoptUploadedGeometry(plugin);
-  }
-}
-
-void FrameRenderer::startUpload(std::unique_ptr<GeometryBuild> build) {
-  if (!build) return;
-  uploadMesh().begin(build->geometry().mesh.size());
-  uploading_ = std::move(build);
-}
-
-void FrameRenderer::adoptUploadedGeometry(Rimflare& plugin) {
-  const std::unique_ptr<GeometryBuild> build = std::move(uploading_);
-  Geometry& next = build->geometry();
-  // Said once per setup and number of slices left out, not on every rebuild that a moved slider
-  // causes.
-  if (next.slicesLeftOut > 0) {
-    const std::uint64_t budgetKey =
-        hashUInt64(next.slicesLeftOut, hashUInt64(next.slicesListed, hashText(build->setupName(), kHashSeed)));
-    if (budgetKey != loggedBudgetKey_) {
-      loggedBudgetKey_ = budgetKey;
-      logMessage("KORVA %s: setup '%s' needs more than %u border vertices - %u of %u slices left out%s",
-                 plugin.displayName(), build->setupName().c_str(), static_cast<unsigned>(kMeshVertexBudget),
-                 static_cast<unsigned>(next.slicesLeftOut), static_cast<unsigned>(next.slicesListed),
-                 next.fullFrameInstead ? ", the full frame drawn instead" : "");
-    }
-  }
-  animation_.resetTriggers(next.outlines.size());
-  geometry_ = std::move(next);
-  drawnMesh_ = 1 - drawnMesh_;
-  geometryKey_ = geometry_.key;
 }
 
 void FrameRenderer::uploadSliceData(std::size_t sliceCount) {
@@ -201,120 +109,83 @@ void FrameRenderer::uploadSliceData(std::size_t sliceCount) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void FrameRenderer::setStyleUniforms(Rimflare& plugin, ShaderProgram& program, int style,
-                                     const BandGeometry& band) {
-  const RimflareParams& p = plugin.params();
-  const StylePreset& preset = stylePresets[static_cast<size_t>(style)];
-  const int colors = readOption(plugin.paramValue(p.colors));
-  float colorA[3];
-  float colorB[3];
-  for (int i = 0; i < 3; ++i) {
-    colorA[i] = colors == 1 ? plugin.paramValue(p.colorA + i) : preset.colorA[i];
-    colorB[i] = colors == 1 ? plugin.paramValue(p.colorB + i) : preset.colorB[i];
-  }
-
+void FrameRenderer::setStyleUniforms(ShaderProgram& program, const StyleSettings& style,
+                                     const GeometrySettings& geometry, const BandGeometry& band) {
   glUseProgram(program.program());
-  setVec2(program, "uRes", static_cast<float>(plugin.outputWidth()), static_cast<float>(plugin.outputHeight()));
+  setVec2(program, "uRes", static_cast<float>(geometry.width), static_cast<float>(geometry.height));
   // A style's own program has the index built in and no uStyle: skipped like any missing uniform.
-  setInt(program, "uStyle", style);
+  setInt(program, "uStyle", style.style);
   // The clock wraps so that float precision in the shader never degrades over a long show.
   setFloat(program, "uTime", static_cast<float>(std::fmod(animationTime_, 10000.0)));
-  setFloat(program, "uDir", readOption(plugin.paramValue(p.direction)) == 0 ? 1.0f : -1.0f);
+  setFloat(program, "uDir", style.direction);
   setFloat(program, "uT", band.thickness);
   setFloat(program, "uEdge0", band.edge0);
-  setFloat(program, "uGlow", std::max(readGlow(plugin.paramValue(p.glow)), 0.05f));
-  setFloat(program, "uDetail", readPatternSize(plugin.paramValue(p.patternSize)));
-  setFloat(program, "uBright", plugin.paramValue(p.brightness));
-  setVec3(program, "uA", colorA);
-  setVec3(program, "uB", colorB);
-  setInt(program, "uRainbow", colors == 2 ? 1 : 0);
-  setFloat(program, "uOpacity", plugin.paramValue(p.opacity));
+  setFloat(program, "uGlow", style.glow);
+  setFloat(program, "uDetail", style.detail);
+  setFloat(program, "uBright", style.brightness);
+  setVec3(program, "uA", style.colorA);
+  setVec3(program, "uB", style.colorB);
+  setInt(program, "uRainbow", style.rainbow ? 1 : 0);
+  setFloat(program, "uOpacity", style.opacity);
   program.bindTexture("uSliceData", 0, sliceDataTexture_);
 }
 
-void FrameRenderer::render(Rimflare& plugin) {
-  const RimflareParams& p = plugin.params();
-  const int width = plugin.outputWidth();
-  const int height = plugin.outputHeight();
+bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inputs) {
+  const GeometrySettings& geometry = settings.geometry;
+  drawBackground(settings.output, inputs, geometry.width, geometry.height);
 
-  drawBackground(plugin, readOption(plugin.paramValue(p.output)));
+  const SetupPtr setup = sliceClient_ ? sliceClient_->current(geometry.width, geometry.height) : SetupPtr();
+  // The wanted style's program is asked for first: its build starts in this frame, and the new mesh
+  // is shown only once the program is ready too.
+  const int wantedStyle = settings.style.style;
+  stylePrograms_.programFor(wantedStyle, inputs.rendersOffline);
+  const bool styleReady = stylePrograms_.settled(wantedStyle);
+  if (mesh_.update(geometry, setup, inputs.rendersOffline, styleReady)) {
+    animation_.resetTriggers(mesh_.geometry().outlines.size());
+  }
+  if (styleReady && mesh_.showsLatest()) shown_ = {true, wantedStyle, settings.style.glow, settings.style.detail};
+  if (!mesh_.hasBorders() || !shown_.valid) return false;
+  ShaderProgram* const program = stylePrograms_.programFor(shown_.style, inputs.rendersOffline);
+  if (program == nullptr) return false;
 
-  const int style = std::clamp(readOption(plugin.paramValue(p.style)), 0, kLastStyle);
-  const StylePreset& preset = stylePresets[static_cast<size_t>(style)];
-
-  const SetupPtr setup = sliceClient_ ? sliceClient_->current(width, height) : SetupPtr();
-
-  const int layout = readOption(plugin.paramValue(p.layout));
-  BandInputs inputs;
-  inputs.outputHeight = height;
-  inputs.thickness = plugin.paramValue(p.thickness);
-  inputs.position = readOption(plugin.paramValue(p.position));
-  inputs.inset = plugin.paramValue(p.inset);
-  inputs.glow = readGlow(plugin.paramValue(p.glow));
-  inputs.corners = readOption(plugin.paramValue(p.corners));
-  inputs.roundSize = plugin.paramValue(p.roundSize);
-  inputs.patternSize = readPatternSize(plugin.paramValue(p.patternSize));
-  const BandGeometry band = computeBandGeometry(inputs, preset);
-
-  const int columns = readOption(plugin.paramValue(p.columns));
-  const int rows = readOption(plugin.paramValue(p.rows));
-  const float keyFloats[11] = {band.thickness,
-                               band.edge0,
-                               band.glowFactor,
-                               plugin.paramValue(p.roundSize),
-                               band.roundCorners ? 1.0f : 0.0f,
-                               static_cast<float>(layout),
-                               static_cast<float>(columns),
-                               static_cast<float>(rows),
-                               plugin.paramValue(p.gap),
-                               band.innerReachScaled,
-                               band.outerReachScaled};
-  uint64_t key = hashInt32(width, kHashSeed);
-  for (const float value : keyFloats) key = hashFloat(value, key);
-  key = hashInt32(height, key);
-  const std::string& only = plugin.textParam(p.onlySlices);
-  key = hashText(only, key);
-  key = hashUInt64(setup ? setup->hash : 0, key);
-
-  if (key != geometryKey_ || uploading_ || builder_.pending()) updateGeometry(plugin, key, layout, setup, band);
-
-  const size_t sliceCount = geometry_.outlines.size();
-  if (sliceCount == 0 || drawnMesh().vertexCount() == 0) return;
-
-  AnimationInputs animationInputs;
-  animationInputs.mode = readOption(plugin.paramValue(p.mode));
-  animationInputs.beatRate = readOption(plugin.paramValue(p.beatRate));
-  animationInputs.decay = plugin.paramValue(p.decay);
-  animationInputs.chaseOrder = readOption(plugin.paramValue(p.chaseOrder));
-  animationInputs.elapsedSeconds = plugin.elapsedSeconds();
-  animationInputs.bpm = plugin.bpm();
-  animationInputs.beatPosition = plugin.beatPosition();
-  animationInputs.outputWidth = width;
-  animationInputs.outputHeight = height;
-  animationInputs.flashFired = plugin.takeTrigger(p.flash);
-  computeSliceData(sliceCount,
-                   SliceDataSource{geometry_.outlines, geometry_.enabled, geometry_.pathLengths, geometry_.extents},
-                   animationInputs, animation_, sliceTexels_);
+  const Geometry& drawn = mesh_.geometry();
+  const std::size_t sliceCount = drawn.outlines.size();
+  AnimationInputs animation = settings.animation;
+  animation.elapsedSeconds = inputs.elapsedSeconds;
+  animation.bpm = inputs.bpm;
+  animation.beatPosition = inputs.beatPosition;
+  animation.flashFired = settings.flashPending;
+  computeSliceData(sliceCount, SliceDataSource{drawn.outlines, drawn.enabled, drawn.pathLengths, drawn.extents},
+                   animation, animation_, sliceTexels_);
   uploadSliceData(sliceCount);
 
-  animationTime_ += static_cast<double>(plugin.deltaSeconds()) * static_cast<double>(plugin.paramValue(p.speed));
+  animationTime_ += static_cast<double>(inputs.deltaSeconds) * static_cast<double>(settings.style.speed);
 
-  // The band of the drawn mesh: while a new geometry is on its way, the old mesh keeps its own.
-  // The style's own program once the driver has built it; the all-styles program until then.
-  ShaderProgram* own = stylePrograms_.programFor(style);
-  setStyleUniforms(plugin, own != nullptr ? *own : styleProgram_, style, geometry_.band);
+  // The style on screen with the band of the drawn mesh; colours, brightness, opacity and time as
+  // set now.
+  StyleSettings style = settings.style;
+  style.style = shown_.style;
+  style.glow = shown_.glow;
+  style.detail = shown_.detail;
+  if (style.presetColors) {
+    const StylePreset& preset = stylePresets[static_cast<size_t>(shown_.style)];
+    std::copy_n(preset.colorA, 3, style.colorA);
+    std::copy_n(preset.colorB, 3, style.colorB);
+  }
+  setStyleUniforms(*program, style, geometry, drawn.band);
 
   glEnable(GL_BLEND);
   glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, GL_ONE, GL_ONE);
 
-  drawnMesh().draw();
+  mesh_.mesh().draw();
 
   glDisable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_ONE, GL_ZERO);
   unbindTextureUnit(0);
   glUseProgram(0);
+  return true;
 }
 
 }  // namespace fx

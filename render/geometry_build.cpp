@@ -5,6 +5,7 @@
 
 #include "geometry/only_slices.h"
 #include "platform/work_clock.h"
+#include "render/mesh_limits.h"
 
 namespace fx {
 namespace {

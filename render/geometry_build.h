@@ -63,14 +63,12 @@ class GeometryBuild {
   bool complete() const { return complete_; }
   std::uint64_t key() const { return geometry_.key; }
   Geometry& geometry() { return geometry_; }
+  const Geometry& geometry() const { return geometry_; }
   // The name of the setup the slices came from ("" without one), for log lines.
   const std::string& setupName() const;
 
   static constexpr std::size_t kNoLimit = kUnlimitedMeshVertices;
   static constexpr double kNoTimeLimit = std::numeric_limits<double>::infinity();
-  // Built whatever the clock says, about a millisecond here: an ordinary small geometry does not
-  // depend on the clock's resolution or on how the system shares the time.
-  static constexpr std::size_t kUntimedVertices = 10'000;
 
  private:
   void listSlices(int layout, const Setup* setup);  // the outlines and their enable mask

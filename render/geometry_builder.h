@@ -8,23 +8,18 @@
 #include <vector>
 
 #include "render/geometry_build.h"
+#include "render/mesh_limits.h"
 
 namespace fx {
 
 // Builds the geometries of one renderer. A geometry is built on the render thread for at most
-// kInlineVertices vertices and kInlineWorkSeconds of its work clock, so the frame that changed an
-// ordinary geometry shows it; the rest of a larger one is built on the process's shared build
+// kInFrameVertices vertices and kInFrameWorkSeconds of its work clock (render/mesh_limits.h), so the
+// frame that changed an ordinary geometry shows it; the rest of a larger one is built on the process's shared build
 // thread (shared_build_thread.h) while the frames go on drawing the previous geometry. That thread
 // only ever touches the build and this object, never GL and never the plugin instance; stop() (GL
 // de-initialise) and the destructor cancel the build and wait until the thread has let go of it.
 class GeometryBuilder {
  public:
-  // Twice the mesh of the largest real show seen at 4K (about 25,000 vertices): 1.8 MB, a few
-  // milliseconds to build and upload here. The time bound catches the slices that cost more per
-  // vertex than usual (many round corners on small cells) on a slow or busy machine.
-  static constexpr std::size_t kInlineVertices = 50'000;
-  static constexpr double kInlineWorkSeconds = 0.008;
-
   GeometryBuilder() = default;
   ~GeometryBuilder();
   GeometryBuilder(const GeometryBuilder&) = delete;
@@ -36,8 +31,8 @@ class GeometryBuilder {
   // build that fails (an exception while building, such as std::bad_alloc) leaves nothing pending:
   // the caller asks again on a later frame.
   std::unique_ptr<GeometryBuild> start(GeometryInputs inputs, MeshFloats recycledMesh,
-                                       std::size_t inlineVertices = kInlineVertices,
-                                       double inlineWorkSeconds = kInlineWorkSeconds);
+                                       std::size_t inlineVertices = kInFrameVertices,
+                                       double inlineWorkSeconds = kInFrameWorkSeconds);
 
   // Whether a background build is under way or done and not yet handed over, and for which key.
   bool pending() const { return pending_; }

@@ -1,6 +1,7 @@
 #include "render/paged_mesh.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "geometry/border_mesh.h"
@@ -8,8 +9,7 @@
 namespace fx {
 namespace {
 
-constexpr std::size_t kPageFloats = PagedMesh::kPageVertices * kBorderVertexFloats;
-static_assert(PagedMesh::kPageVertices % 3 == 0, "a page holds whole triangles");
+constexpr std::size_t kPageFloats = kPageVertices * kBorderVertexFloats;
 
 std::size_t pagesFor(std::size_t floatCount) { return (floatCount + kPageFloats - 1) / kPageFloats; }
 
@@ -33,7 +33,7 @@ bool PagedMesh::writeNextPage(const float* mesh) {
     // page, and the same page is tried again on the next call.
     pages_.reserve(page + 1);
     auto fresh = std::make_unique<DynamicVertexBuffer>();
-    fresh->create({2, 1, 1, 2, 1, 1, 1});
+    fresh->create(kBorderVertexAttributes, std::size(kBorderVertexAttributes), sizeof(BorderVertex));
     pages_.push_back(std::move(fresh));
   }
   const std::size_t count = std::min(kPageFloats, floatCount_ - written_);

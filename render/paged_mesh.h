@@ -5,19 +5,16 @@
 #include <vector>
 
 #include "gl/dynamic_vertex_buffer.h"
+#include "render/mesh_limits.h"
 
 namespace fx {
 
-// A border mesh on the GPU in pages: buffers of at most kPageVertices vertices each, written one
-// page at a time and drawn with one draw call per page in order (which blends exactly as one draw
-// of the whole mesh would). A mesh of any size reaches the GPU without one large allocation: on
-// llvmpipe here a single 144 MB store took 1.1 to 1.5 s to allocate, a page 10 to 30 ms (fresh
-// memory, the machine under load). Every ordinary mesh fits one page: one buffer, one draw call.
+// A border mesh on the GPU in pages: buffers of at most kPageVertices vertices each
+// (render/mesh_limits.h), written one page at a time and drawn with one draw call per page in order,
+// which blends exactly as one draw of the whole mesh would. A single large store takes the driver
+// far longer to allocate than a page, so a mesh of any size goes up without one.
 class PagedMesh {
  public:
-  // Whole triangles, 4.3 MB.
-  static constexpr std::size_t kPageVertices = 120'000;
-
   PagedMesh() = default;
   // No GL call here: pages are released only through release(), on the GL thread.
   ~PagedMesh() = default;

@@ -11,7 +11,7 @@ const PluginIdentity kIdentity{
 
 // Declares parameters and sets fields only: the hidden defaults instance is built without a GL
 // context, so nothing here may touch GL, files or threads.
-Rimflare::Rimflare() : FxPlugin(kIdentity), params_(declareRimflareParams(*this)) {}
+Rimflare::Rimflare() : FxPlugin(kIdentity), params_(declareRimflareParams(*this)), renderer_(kRimflareName) {}
 
 Rimflare::~Rimflare() = default;
 
@@ -19,6 +19,21 @@ bool Rimflare::createGlResources() { return renderer_.create(); }
 
 void Rimflare::releaseGlResources() { renderer_.release(); }
 
-void Rimflare::renderFrame() { renderer_.render(*this); }
+void Rimflare::renderFrame() {
+  const FrameSettings settings = readFrameSettings(*this, params_);
+  FrameInputs inputs;
+  inputs.inputTexture = inputTexture();
+  inputs.maxUV[0] = maxUV()[0];
+  inputs.maxUV[1] = maxUV()[1];
+  inputs.emptyVao = emptyVao();
+  inputs.deltaSeconds = deltaSeconds();
+  inputs.elapsedSeconds = elapsedSeconds();
+  inputs.bpm = bpm();
+  inputs.beatPosition = beatPosition();
+  inputs.rendersOffline = rendersOffline();
+  // "Flash" is taken only by a frame that draws borders, so a press while nothing is drawn shows on
+  // the next frame that does.
+  if (renderer_.render(settings, inputs) && settings.flashPending) takeTrigger(params_.flash);
+}
 
 }  // namespace fx

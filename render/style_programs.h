@@ -8,42 +8,55 @@
 
 namespace fx {
 
-// One program per style, each compiled from the shared style text with the style index fixed, so
-// that a fragment runs only its own style instead of the dispatcher over all 33 (a software
-// rasteriser runs every branch for every fragment). Programs are built only where the driver
-// compiles in the background: a style's build starts on the first frame that draws it, the driver
-// is asked once per frame whether it is done, and until then (or for good, if it fails) the
-// renderer draws that style with its all-styles program. Finished programs are kept until
-// release(). Everything here runs on the host thread with the GL context current.
+// The programs that draw the styles, each built when a frame first needs it. Every style has a
+// program of its own: the style text with the style index a constant, so that a fragment runs only
+// its own style (a software rasteriser would run every style of a shared program for every
+// fragment). Where the driver compiles in the background, a style's build starts on the first
+// frame that draws the style and the driver is asked once per frame whether it is done, so no frame
+// waits; elsewhere the frame that first draws a style builds its program. The all-styles program,
+// every style behind the uniform uStyle, is built only when a style's own program fails (one log
+// line) and then draws that style. Programs are kept until release(). Everything here runs on the
+// host thread with the GL context current.
 class StylePrograms {
  public:
   enum class State : std::uint8_t { kNotStarted, kCompiling, kReady, kFailed };
 
-  // `parallelCompile`: whether the driver offers background compiles; without them no program is
-  // ever built and every style stays with the all-styles program.
+  // Builds nothing. `parallelCompile`: whether the driver compiles in the background.
   void create(bool parallelCompile);
   // Deletes every program, finished or not.
   void release();
 
-  // The program that draws `style` this frame, or null while the all-styles program has to draw
-  // it. Starts the style's build on its first request and polls it once per call.
-  ShaderProgram* programFor(int style);
+  // The program that draws `style`: its own once built, the all-styles program when its own failed.
+  // Starts the build on the first request and asks the driver once per call. Null while the build
+  // goes on, and for good when no program for the style builds. `wait` finishes the build in this
+  // call (an offline render, which has no frame to keep short).
+  ShaderProgram* programFor(int style, bool wait);
+  // Whether `style` needs no more building: its program is ready, or none will be.
+  bool settled(int style) const;
 
   // For tests and tools: where the style's own program stands.
   State state(int style) const;
   const ShaderProgram& program(int style) const;
 
-  // Test-only seam: builds started after this call use `source` as the fragment stage of every
-  // style (null restores the real texts). Lets tests see how a broken program is handled.
+  // Test-only seams: programs built after the call use `source` as the fragment stage of the
+  // all-styles program, or of every style's own program (null restores the real texts). They let
+  // tests see how a broken program is handled.
+  static void overrideAllStylesFragmentSource(const char* source);
   static void overrideFragmentSource(const char* source);
-  // Test and benchmark seam: with false, create() builds no per-style program whatever the driver
-  // offers, as on a driver without background compiles (true restores the normal rule).
+  // Test and benchmark seam: with false, the all-styles program draws every style and no style gets
+  // a program of its own (true restores the normal rule).
   static void allowPerStylePrograms(bool allowed);
 
  private:
-  void start(int style);
+  enum class SharedState : std::uint8_t { kNotBuilt, kBuilt, kFailed };
+  void start(int style, bool wait);
+  void finish(int style, ShaderProgram::BuildState result, const std::string& failure);
+  ShaderProgram* allStylesProgram();
 
-  bool enabled_ = false;
+  bool parallel_ = false;
+  bool perStyle_ = true;
+  ShaderProgram allStyles_;
+  SharedState allStylesState_ = SharedState::kNotBuilt;
   std::array<ShaderProgram, kStyleCount> programs_;
   std::array<State, kStyleCount> states_{};
 };

@@ -7,15 +7,7 @@ namespace fx {
 // slice's two texels of the slice data texture come along: they are the same for every fragment of
 // the slice, so they are fetched once per vertex instead of once per fragment (a texel fetch costs
 // a software rasteriser more per fragment than all the rest of a simple style).
-const char* const kBorderVertexGlsl = R"glsl(#version 410 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in float aU;
-layout(location = 2) in float aV;
-layout(location = 3) in vec2 aN;
-layout(location = 4) in float aCD;
-layout(location = 5) in float aHL;
-layout(location = 6) in float aSlice;
-
+const char* const kBorderVertexMainGlsl = R"glsl(
 uniform vec2 uRes;
 uniform sampler2D uSliceData;
 

@@ -7,8 +7,9 @@
 // them in a fixed order by styleFragmentSource().
 namespace fx {
 
-// Vertex stage of the border mesh, a complete "#version 410 core" text.
-extern const char* const kBorderVertexGlsl;
+// Vertex stage of the border mesh after its attribute declarations (aPos, aU, aV, aN, aCD, aHL,
+// aSlice), which come from the border vertex format (render/program_texts.h assembles the stage).
+extern const char* const kBorderVertexMainGlsl;
 
 // Noise and colour helpers: hash11, hash12, hash32, vnoise, fbm, hsv2rgb.
 extern const char* const kNoiseGlsl;

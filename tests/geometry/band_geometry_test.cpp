@@ -1,4 +1,6 @@
 #include "geometry/band_geometry.h"
+#include "render/frame_settings.h"
+#include "styles/style_table.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,7 @@ constexpr int kRedGoldFire = 14;
 struct BandCase {
   const char* label;
   int style;
-  BandInputs inputs;
+  BandSettings inputs;
   float thickness, edge0, glowFactor;
   bool round;
   float innerLimit, outerExtent;
@@ -23,7 +25,7 @@ class BandGeometryTable : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P(BandGeometryTable, ThicknessPositionGlowAndExtents) {
   const BandCase& c = GetParam();
-  const BandGeometry band = computeBandGeometry(c.inputs, stylePresets[c.style]);
+  const BandGeometry band = computeBandGeometry(c.inputs, bandStyleOf(stylePresets[c.style]));
   EXPECT_FLOAT_EQ(band.thickness, c.thickness);
   EXPECT_FLOAT_EQ(band.edge0, c.edge0);
   EXPECT_FLOAT_EQ(band.glowFactor, c.glowFactor);
@@ -32,8 +34,8 @@ TEST_P(BandGeometryTable, ThicknessPositionGlowAndExtents) {
   EXPECT_NEAR(band.outerExtent, c.outerExtent, 1e-4f);
 }
 
-BandInputs inputs(int height, float thickness, int position, float inset, float glow, int corners) {
-  BandInputs in;
+BandSettings inputs(int height, float thickness, int position, float inset, float glow, int corners) {
+  BandSettings in;
   in.outputHeight = height;
   in.thickness = thickness;
   in.position = position;
@@ -70,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1.0f, false, 9.18f + 2.7f * 9.18f, 2.7f * 9.18f}),
     [](const auto& info) { return std::string(info.param.label); });
 
-BandInputs withPatternSize(BandInputs in, float patternSize) {
+BandSettings withPatternSize(BandSettings in, float patternSize) {
   in.patternSize = patternSize;
   return in;
 }
@@ -88,17 +90,17 @@ void expectSameBand(const BandGeometry& a, const BandGeometry& b) {
 // "Pattern Size"; every other style scales its patterns along the path. Up to 1 nothing changes,
 // bit for bit, whatever the position, inset and glow.
 TEST(BandGeometry, PatternSizeMovesTheReachOfTheGrowingShapesOnlyAndOnlyAboveOne) {
-  const BandInputs setups[] = {inputs(1080, 1, kPositionInside, 0, 1, kCornersStyle),
+  const BandSettings setups[] = {inputs(1080, 1, kPositionInside, 0, 1, kCornersStyle),
                                inputs(720, 2.5f, kPositionCenter, 0.03f, 2.2f, kCornersRound),
                                inputs(480, 0.4f, kPositionOutside, 0.08f, 0.5f, kCornersSharp)};
   for (size_t style = 0; style < kStyleCount; ++style) {
     const bool grows = style == 20 || style == 21;
     EXPECT_EQ(stylePresets[style].reachGrowsWithPatternSize, grows) << "style " << style;
-    for (const BandInputs& setup : setups) {
-      const BandGeometry atOne = computeBandGeometry(setup, stylePresets[style]);
+    for (const BandSettings& setup : setups) {
+      const BandGeometry atOne = computeBandGeometry(setup, bandStyleOf(stylePresets[style]));
       for (const float patternSize : {0.25f, 0.6f, 1.0f, 2.0f, 4.0f}) {
         SCOPED_TRACE(testing::Message() << "style " << style << " pattern size " << patternSize);
-        const BandGeometry band = computeBandGeometry(withPatternSize(setup, patternSize), stylePresets[style]);
+        const BandGeometry band = computeBandGeometry(withPatternSize(setup, patternSize), bandStyleOf(stylePresets[style]));
         if (grows && patternSize > 1.0f) {
           EXPECT_GE(band.innerLimit, atOne.innerLimit);  // 0 when the reach ends outside the slice
           EXPECT_GT(band.innerReachScaled, atOne.innerReachScaled);
@@ -113,7 +115,7 @@ TEST(BandGeometry, PatternSizeMovesTheReachOfTheGrowingShapesOnlyAndOnlyAboveOne
 struct GrowingCase {
   const char* label;
   int style;
-  BandInputs inputs;
+  BandSettings inputs;
   float innerLimit, outerExtent;
 };
 
@@ -123,7 +125,7 @@ class GrowingReach : public ::testing::TestWithParam<GrowingCase> {};
 // k (1 + innerReach R) T inward and k outerReach R T outward, k = "Pattern Size".
 TEST_P(GrowingReach, ScalesTheReachFromTheBandsOuterBoundary) {
   const GrowingCase& c = GetParam();
-  const BandGeometry band = computeBandGeometry(c.inputs, stylePresets[c.style]);
+  const BandGeometry band = computeBandGeometry(c.inputs, bandStyleOf(stylePresets[c.style]));
   EXPECT_NEAR(band.innerLimit, c.innerLimit, 1e-3f);
   EXPECT_NEAR(band.outerExtent, c.outerExtent, 1e-3f);
 }
@@ -149,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BandGeometry, StyleCornerChoiceFollowsThePresetTable) {
   for (size_t style = 0; style < kStyleCount; ++style) {
     const bool expectRound = style <= 13 || style >= 30;
-    const BandGeometry band = computeBandGeometry(inputs(720, 1, 0, 0, 1, kCornersStyle), stylePresets[style]);
+    const BandGeometry band = computeBandGeometry(inputs(720, 1, 0, 0, 1, kCornersStyle), bandStyleOf(stylePresets[style]));
     EXPECT_EQ(band.roundCorners, expectRound) << "style " << style;
   }
 }

@@ -10,6 +10,7 @@
 
 #include "geometry/band_geometry.h"
 #include "geometry/border_mesh.h"
+#include "render/frame_settings.h"
 #include "styles/style_table.h"
 
 namespace fx {
@@ -101,12 +102,12 @@ TEST(ContourThinning, AMillionPointCircleGetsAMeshWellWithinTheBudgetAndKeepsIts
   slice.contours.push_back(circle(500.0, 1'000'000));
   slice.boundsMin = {500.0f, 500.0f};
   slice.boundsMax = {1500.0f, 1500.0f};
-  BandInputs inputs;
+  BandSettings inputs;
   inputs.outputHeight = 2000;
   MeshFloats mesh;
   std::vector<float> pathLengths, extents;
   BorderMeshScratch scratch;
-  EXPECT_EQ(rebuildBorderMesh({slice}, computeBandGeometry(inputs, stylePresets[2]), mesh, pathLengths, extents,
+  EXPECT_EQ(rebuildBorderMesh({slice}, computeBandGeometry(inputs, bandStyleOf(stylePresets[2])), mesh, pathLengths, extents,
                               scratch),
             0u);
   // Unthinned, the path alone would have two million points and the mesh 24 million vertices;

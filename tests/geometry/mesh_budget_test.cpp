@@ -9,6 +9,7 @@
 
 #include "geometry/band_geometry.h"
 #include "geometry/border_mesh.h"
+#include "render/frame_settings.h"
 #include "styles/style_table.h"
 
 namespace fx {
@@ -40,11 +41,11 @@ SliceOutline star(float cx, float cy, float radius, float spike, int points) {
 }
 
 BandGeometry roundBand() {
-  BandInputs inputs;
+  BandSettings inputs;
   inputs.outputHeight = 1080;
   inputs.corners = kCornersRound;
   inputs.roundSize = 0.3f;
-  return computeBandGeometry(inputs, stylePresets[2]);
+  return computeBandGeometry(inputs, bandStyleOf(stylePresets[2]));
 }
 
 // The vertices of one slice within a mesh, in order.
@@ -143,14 +144,14 @@ TEST(MeshBudget, TheBudgetHoldsTheLargestRealShowsAndThenSome) {
   // corner arcs have the most segments there are.
   std::vector<SliceOutline> outlines;
   for (int i = 0; i < 1000; ++i) outlines.push_back(rectangle((i % 40) * 64.0f, (i / 40) * 56.0f, 1280, 720));
-  BandInputs inputs;
+  BandSettings inputs;
   inputs.outputHeight = 2160;
   inputs.corners = kCornersRound;
   inputs.roundSize = 0.5f;
   MeshFloats mesh;
   std::vector<float> pathLengths, extents;
   BorderMeshScratch scratch;
-  EXPECT_EQ(rebuildBorderMesh(outlines, computeBandGeometry(inputs, stylePresets[2]), mesh, pathLengths, extents,
+  EXPECT_EQ(rebuildBorderMesh(outlines, computeBandGeometry(inputs, bandStyleOf(stylePresets[2])), mesh, pathLengths, extents,
                               scratch),
             0u);
   EXPECT_LT(3 * mesh.size() / kBorderVertexFloats, kMeshVertexBudget);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/only_slices.h"
+#include "render/frame_settings.h"
 #include "styles/style_table.h"
 #include "tests/support/allocation_counter.h"
 
@@ -51,11 +52,11 @@ GeometryInputs inputs(std::uint64_t key, int layout, SetupPtr setup) {
   in.rows = 2;
   in.gapPixels = 10.0f;
   in.onlySlices = "odd";
-  BandInputs band;
+  BandSettings band;
   band.outputHeight = kHeight;
   band.corners = kCornersRound;
   band.roundSize = 0.3f;
-  in.band = computeBandGeometry(band, stylePresets[2]);
+  in.band = computeBandGeometry(band, bandStyleOf(stylePresets[2]));
   return in;
 }
 
@@ -125,20 +126,20 @@ TEST(GeometryBuilder, ABuildPastItsTimeOnTheRenderThreadGoesOnInTheBackground) {
   // the in-frame limit.
   const GeometryInputs in = inputs(4, kLayoutAdvancedOutput, rectangles(120, 40.0f));
   GeometryBuilder builder;
-  ASSERT_EQ(builder.start(in, {}, GeometryBuilder::kInlineVertices, 0.0), nullptr);
+  ASSERT_EQ(builder.start(in, {}, kInFrameVertices, 0.0), nullptr);
   EXPECT_TRUE(builder.pending());
   std::unique_ptr<GeometryBuild> build = waitForBuild(builder);
   ASSERT_NE(build, nullptr);
   expectSameGeometry(build->geometry(), directBuild(in));
   const std::size_t vertices = build->geometry().vertexCount();
-  EXPECT_GT(vertices, GeometryBuild::kUntimedVertices);
-  EXPECT_LT(vertices, GeometryBuilder::kInlineVertices);
+  EXPECT_GT(vertices, kUntimedVertices);
+  EXPECT_LT(vertices, kInFrameVertices);
   // With the time it needs, the same geometry is built at once.
-  build = builder.start(in, {}, GeometryBuilder::kInlineVertices, 60.0);
+  build = builder.start(in, {}, kInFrameVertices, 60.0);
   ASSERT_NE(build, nullptr);
   expectSameGeometry(build->geometry(), directBuild(in));
   // A small geometry is built at once whatever the time allowed.
-  EXPECT_NE(builder.start(inputs(5, kLayoutGrid, nullptr), {}, GeometryBuilder::kInlineVertices, 0.0), nullptr);
+  EXPECT_NE(builder.start(inputs(5, kLayoutGrid, nullptr), {}, kInFrameVertices, 0.0), nullptr);
 }
 
 // A star whose points alternate between two radii 20 pixels apart: no thinning can shorten it,

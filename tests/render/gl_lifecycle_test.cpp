@@ -18,12 +18,6 @@ namespace {
 std::vector<std::string> gLines;
 void collect(const char* line) { gLines.emplace_back(line); }
 
-bool anyLineContains(const std::string& fragment) {
-  for (const std::string& line : gLines) {
-    if (line.find(fragment) != std::string::npos) return true;
-  }
-  return false;
-}
 
 class RimflareGl : public ::testing::Test {
  protected:
@@ -34,7 +28,8 @@ class RimflareGl : public ::testing::Test {
     setHostLogFunction(collect);
   }
   void TearDown() override {
-    FrameRenderer::overrideStyleFragmentSource(nullptr);
+    StylePrograms::overrideAllStylesFragmentSource(nullptr);
+    StylePrograms::overrideFragmentSource(nullptr);
     setHostLogFunction(nullptr);
   }
 
@@ -54,21 +49,33 @@ class RimflareGl : public ::testing::Test {
   const ffgl::FFGLViewportStruct viewport_{0, 0, 128, 72};
 };
 
-TEST_F(RimflareGl, BrokenStyleShaderIsLoggedAndEveryFrameClears) {
-  FrameRenderer::overrideStyleFragmentSource("#version 410 core\nout vec4 c;\nvoid main() { c = nope; }\n");
+// GL initialise builds no style program, so a broken style text cannot fail it: the style's own
+// program and then the all-styles program fail at the first frame that draws the style, each is
+// logged once, and every frame shows the background alone.
+TEST_F(RimflareGl, ABrokenStyleShaderIsLoggedOnceAndEveryFrameShowsTheBackground) {
+  const char* broken = "#version 410 core\nout vec4 c;\nvoid main() { c = nope; }\n";
+  StylePrograms::overrideFragmentSource(broken);
+  StylePrograms::overrideAllStylesFragmentSource(broken);
   Rimflare plugin;
-  ASSERT_EQ(plugin.initGl(&viewport_), ffgl::FF_SUCCESS);  // the instance stays alive
-  EXPECT_TRUE(anyLineContains("KORVA shader 'rimflare' (fs) compile failed: ")) << testing::PrintToString(gLines);
-  EXPECT_TRUE(anyLineContains("KORVA KORVA Rimflare: GL init failed - output stays clear"));
-  EXPECT_FALSE(anyLineContains("'rimflare-copy'"));  // the copy program is fine
+  plugin.setFloatParameter(static_cast<ffgl::FFUInt32>(plugin.params().output), 2.0f);  // Over Black
+  ASSERT_EQ(plugin.initGl(&viewport_), ffgl::FF_SUCCESS);
+  EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
 
   host::RenderTarget target(128, 72, host::RenderTarget::Format::Rgba32F);
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     target.clear(1, 0, 0, 1);
     EXPECT_TRUE(frame(plugin, target));
-    for (float value : target.readRgba32F()) ASSERT_EQ(value, 0.0f);
+    const std::vector<float> pixels = target.readRgba32F();
+    for (size_t p = 0; p < pixels.size(); p += 4) {
+      ASSERT_EQ(pixels[p] + pixels[p + 1] + pixels[p + 2], 0.0f) << p / 4;
+      ASSERT_EQ(pixels[p + 3], 1.0f) << p / 4;
+    }
   }
   plugin.deInitGl();
+  ASSERT_EQ(gLines.size(), 2u) << testing::PrintToString(gLines);
+  EXPECT_EQ(gLines[0].rfind("KORVA program 'rimflare-style-2' build failed - style 2 stays on program 'rimflare': fs: ", 0),
+            0u) << gLines[0];
+  EXPECT_EQ(gLines[1].rfind("KORVA shader 'rimflare' (fs) compile failed: ", 0), 0u) << gLines[1];
 }
 
 // A second GL initialise makes a new, empty mesh buffer while nothing that the geometry key covers

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "render/parameter_reading.h"
+#include "render/frame_settings.h"
 #include "tests/render/render_harness.h"
 
 namespace fx::test {

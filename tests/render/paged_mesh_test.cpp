@@ -82,7 +82,7 @@ class PagedMeshTest : public ::testing::Test {
 
 TEST_F(PagedMeshTest, EveryTriangleIsDrawnOnceAcrossPagesAndOnlyOnceTheMeshIsWhole) {
   // Two full pages and a part of a third.
-  const int triangles = static_cast<int>(2 * PagedMesh::kPageVertices / 3 + 3333);
+  const int triangles = static_cast<int>(2 * kPageVertices / 3 + 3333);
   const std::vector<float> floats = pixelTriangles(triangles);
   mesh_.begin(floats.size());
   EXPECT_FALSE(mesh_.writeNextPage(floats.data()));

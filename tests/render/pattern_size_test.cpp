@@ -7,7 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "render/parameter_reading.h"
+#include "render/frame_settings.h"
+#include "render/frame_settings.h"
 #include "styles/style_table.h"
 #include "tests/render/render_harness.h"
 

@@ -194,8 +194,27 @@ TEST_F(StyleProgramsTest, AFailedBuildLogsOneLineAndTheStyleStaysOnTheSharedProg
   EXPECT_NE(gLines[2].find("nope"), std::string::npos) << gLines[2];
 }
 
-// As on a driver without background compiles: nothing is built, the all-styles program draws all.
-TEST_F(StyleProgramsTest, WithoutBackgroundCompilesTheSharedProgramDrawsEveryStyle) {
+// Without background compiles the frame that first draws a style builds that style's program, and
+// only that one: the program is ready when the call returns.
+TEST_F(StyleProgramsTest, WithoutBackgroundCompilesTheFirstRequestBuildsTheStylesOwnProgram) {
+  StylePrograms programs;
+  programs.create(false);
+  for (int style : {0, 19, 32}) {
+    EXPECT_EQ(programs.state(style), State::kNotStarted) << style;
+    const ShaderProgram* program = programs.programFor(style, false);
+    ASSERT_NE(program, nullptr) << style;
+    EXPECT_EQ(program, &programs.program(style)) << style;
+    EXPECT_EQ(programs.state(style), State::kReady) << style;
+    EXPECT_TRUE(programs.settled(style)) << style;
+  }
+  EXPECT_EQ(programs.state(1), State::kNotStarted);
+  programs.release();
+  EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
+}
+
+// With the all-styles program forced (the benchmarks compare against it): no style gets a program
+// of its own, and the all-styles program draws them all.
+TEST_F(StyleProgramsTest, WithTheAllStylesProgramForcedItDrawsEveryStyle) {
   StylePrograms::allowPerStylePrograms(false);
   Instance instance;
   ASSERT_TRUE(instance.initialised());

@@ -8,6 +8,8 @@
 
 #include "host/egl_context.h"
 #include "styles/style_table.h"
+#include "geometry/border_vertex.h"
+#include "render/program_texts.h"
 #include "styles/style_shader_sources.h"
 
 namespace {
@@ -65,7 +67,7 @@ class StyleShaderCompile : public ::testing::Test {
     ASSERT_TRUE(context.valid()) << context.error();
     bool vsOk = false;
     bool fsOk = false;
-    vertex_ = compile(GL_VERTEX_SHADER, fx::kBorderVertexGlsl, &vsOk, &vertexLog_);
+    vertex_ = compile(GL_VERTEX_SHADER, fx::borderVertexSource().c_str(), &vsOk, &vertexLog_);
     fragment_ = compile(GL_FRAGMENT_SHADER, fx::styleFragmentSource(), &fsOk, &fragmentLog_);
     vertexOk_ = vsOk;
     fragmentOk_ = fsOk;
@@ -110,16 +112,16 @@ TEST_F(StyleShaderCompile, LinksWithoutAnyInfoLogLine) {
 TEST_F(StyleShaderCompile, FragmentTextIsVersionLineThenNoiseThenStyleText) {
   const std::string expected = std::string("#version 410 core\n") + fx::kNoiseGlsl + fx::styleText();
   EXPECT_EQ(fx::styleFragmentSource(), expected);
-  EXPECT_EQ(std::string(fx::kBorderVertexGlsl).rfind("#version 410 core\n", 0), 0u);
+  EXPECT_EQ(fx::borderVertexSource().rfind("#version 410 core\n", 0), 0u);
 }
 
 // The renderer feeds the mesh by attribute location and finds uniforms by name; dual-source
 // blending needs the occlusion on index 1 of attachment 0.
 TEST_F(StyleShaderCompile, InterfaceMatchesWhatTheRendererFeeds) {
   ASSERT_TRUE(linked_);
-  const char* attributes[] = {"aPos", "aU", "aV", "aN", "aCD", "aHL", "aSlice"};
-  for (int location = 0; location < 7; ++location) {
-    EXPECT_EQ(glGetAttribLocation(program_, attributes[location]), location) << attributes[location];
+  int location = 0;
+  for (const fx::VertexAttribute& attribute : fx::kBorderVertexAttributes) {
+    EXPECT_EQ(glGetAttribLocation(program_, attribute.name), location++) << attribute.name;
   }
   for (const char* name : {"uRes", "uStyle", "uTime", "uDir", "uT", "uEdge0", "uGlow", "uDetail",
                            "uBright", "uA", "uB", "uRainbow", "uOpacity", "uSliceData"}) {
@@ -169,7 +171,7 @@ TEST(SingleStyleShader, EveryStyleBuildsWithoutAnyInfoLogLineAndWithoutUStyle) {
   ASSERT_TRUE(fx::host::sharedContext().makeCurrent());
   bool vertexOk = false;
   std::string log;
-  const GLuint vertex = compile(GL_VERTEX_SHADER, fx::kBorderVertexGlsl, &vertexOk, &log);
+  const GLuint vertex = compile(GL_VERTEX_SHADER, fx::borderVertexSource().c_str(), &vertexOk, &log);
   ASSERT_TRUE(vertexOk) << log;
   for (int style = 0; style < static_cast<int>(fx::kStyleCount); ++style) {
     bool fragmentOk = false;

@@ -20,6 +20,7 @@
 #include "gl/shader_program.h"
 #include "host/egl_context.h"
 #include "styles/style_table.h"
+#include "render/program_texts.h"
 #include "styles/style_shader_sources.h"
 #include "tests/styles/style_cpu_forms.h"
 
@@ -150,7 +151,7 @@ class StyleStrip {
  private:
   StyleStrip() {
     const std::string fragment = fx::styleFragmentSource();
-    if (!program_.build(fx::kBorderVertexGlsl, fragment.c_str(), "style strip")) return;
+    if (!program_.build(fx::borderVertexSource().c_str(), fragment.c_str(), "style strip")) return;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenTextures(1, &sliceData_);
@@ -205,7 +206,7 @@ class StyleStrip {
     if (program.program() == 0) {
       const std::string fragment = fx::singleStyleFragmentSource(style);
       const std::string label = "style strip " + std::to_string(style);
-      program.build(fx::kBorderVertexGlsl, fragment.c_str(), label.c_str());
+      program.build(fx::borderVertexSource().c_str(), fragment.c_str(), label.c_str());
     }
     return program.program() != 0 ? &program : nullptr;
   }

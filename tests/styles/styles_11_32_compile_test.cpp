@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/egl_context.h"
+#include "render/program_texts.h"
 #include "styles/style_shader_sources.h"
 
 namespace {
@@ -50,7 +51,7 @@ CompileResult compileShader(GLenum stage, const std::string& source, GLuint* sha
 CompileResult buildProgram(const std::string& fragmentSource) {
   GLuint vertex = 0;
   GLuint fragment = 0;
-  CompileResult vs = compileShader(GL_VERTEX_SHADER, fx::kBorderVertexGlsl, &vertex);
+  CompileResult vs = compileShader(GL_VERTEX_SHADER, fx::borderVertexSource().c_str(), &vertex);
   CompileResult fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource, &fragment);
   CompileResult result{vs.ok && fs.ok, vs.log + fs.log};
   if (result.ok) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gl/fullscreen.h"
+#include "render/program_texts.h"
 #include "styles/style_table.h"
 #include "styles/style_shader_sources.h"
 
@@ -31,7 +32,7 @@ struct Pair {
 
 std::vector<Pair> pluginPrograms() {
   std::vector<Pair> pairs;
-  const Stage border{"border.vert", fx::kBorderVertexGlsl};
+  const Stage border{"border.vert", fx::borderVertexSource()};
   pairs.push_back({border, {"all-styles.frag", fx::styleFragmentSource()}});
   for (size_t style = 0; style < fx::kStyleCount; ++style) {
     pairs.push_back({border, {"style-" + std::to_string(style) + ".frag",
