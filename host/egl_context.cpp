@@ -4,6 +4,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <string>
+
 namespace fx::host {
 namespace {
 
@@ -16,7 +18,7 @@ EGLDisplay openSurfacelessDisplay() {
 
 }  // namespace
 
-EglContext::EglContext() {
+EglContext::EglContext(ContextFlavour flavour) {
   EGLDisplay display = openSurfacelessDisplay();
   if (display == EGL_NO_DISPLAY) {
     error_ = "no EGL surfaceless display";
@@ -37,15 +39,17 @@ EglContext::EglContext() {
   EGLint count = 0;
   if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) config = nullptr;
   const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                      4,
+                                      flavour.major,
                                       EGL_CONTEXT_MINOR_VERSION,
-                                      1,
+                                      flavour.minor,
                                       EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                      flavour.core ? EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT
+                                                   : EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
                                       EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
   if (context == EGL_NO_CONTEXT) {
-    error_ = "eglCreateContext(4.1 core) failed";
+    error_ = "eglCreateContext(" + std::to_string(flavour.major) + "." + std::to_string(flavour.minor) +
+             (flavour.core ? " core" : " compatibility") + ") failed";
     return;
   }
   context_ = context;

@@ -4,11 +4,21 @@
 
 namespace fx::host {
 
-// A headless OpenGL 4.1 core context on Mesa through EGL's surfaceless platform, made current on
-// the creating thread. GL entry points are loaded with GLEW once the context is current.
+// The context a host asks for. Video hosts give OpenGL 4.1 core or later; other flavours (an old
+// version, a compatibility profile) show how the plugin meets the contexts some hosts give. A
+// driver may give a later version than asked for (Mesa's MESA_GL_VERSION_OVERRIDE caps it).
+struct ContextFlavour {
+  int major = 4;
+  int minor = 1;
+  bool core = true;  // false: compatibility profile (the only one below 3.2)
+};
+
+// A headless OpenGL context (4.1 core unless asked otherwise) on Mesa through EGL's surfaceless
+// platform, made current on the creating thread. GL entry points are loaded with GLEW once the
+// context is current.
 class EglContext {
  public:
-  EglContext();
+  explicit EglContext(ContextFlavour flavour = {});
   ~EglContext();
   EglContext(const EglContext&) = delete;
   EglContext& operator=(const EglContext&) = delete;

@@ -7,6 +7,8 @@
 
 #include <GL/glew.h>
 
+#include <string>
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -23,6 +25,7 @@ constexpr int kContextMajorVersion = 0x2091;
 constexpr int kContextMinorVersion = 0x2092;
 constexpr int kContextProfileMask = 0x9126;
 constexpr int kContextCoreProfileBit = 0x0001;
+constexpr int kContextCompatibilityProfileBit = 0x0002;
 using CreateContextAttribsFn = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
 
 constexpr wchar_t kWindowClass[] = L"KorvaHeadlessHostGL";
@@ -64,7 +67,7 @@ CreateContextAttribsFn loadCreateContextAttribs() {
 }
 
 // The legacy context exists only to look up wglCreateContextAttribsARB.
-HGLRC createCoreContext(HDC dc, std::string& error) {
+HGLRC createContext(HDC dc, const ContextFlavour& flavour, std::string& error) {
   HGLRC legacy = ::wglCreateContext(dc);
   if (legacy == nullptr || !::wglMakeCurrent(dc, legacy)) {
     error = "wglCreateContext failed";
@@ -76,10 +79,14 @@ HGLRC createCoreContext(HDC dc, std::string& error) {
   if (createContextAttribs == nullptr) {
     error = "no wglCreateContextAttribsARB";
   } else {
-    const int attributes[] = {kContextMajorVersion, 4, kContextMinorVersion, 1, kContextProfileMask,
-                              kContextCoreProfileBit, 0};
+    const int attributes[] = {kContextMajorVersion, flavour.major, kContextMinorVersion, flavour.minor,
+                              kContextProfileMask,
+                              flavour.core ? kContextCoreProfileBit : kContextCompatibilityProfileBit, 0};
     core = createContextAttribs(dc, nullptr, attributes);
-    if (core == nullptr) error = "wglCreateContextAttribsARB(4.1 core) failed";
+    if (core == nullptr) {
+      error = "wglCreateContextAttribsARB(" + std::to_string(flavour.major) + "." + std::to_string(flavour.minor) +
+              (flavour.core ? " core" : " compatibility") + ") failed";
+    }
   }
   ::wglMakeCurrent(nullptr, nullptr);
   ::wglDeleteContext(legacy);
@@ -91,7 +98,7 @@ HGLRC glContext(void* context) { return static_cast<HGLRC>(context); }
 
 }  // namespace
 
-EglContext::EglContext() {
+EglContext::EglContext(ContextFlavour flavour) {
   HWND window = createHiddenWindow();
   if (window == nullptr) {
     error_ = "cannot create the hidden GL window";
@@ -103,7 +110,7 @@ EglContext::EglContext() {
     return;
   }
   display_ = dc;
-  HGLRC core = createCoreContext(dc, error_);
+  HGLRC core = createContext(dc, flavour, error_);
   if (core == nullptr) return;
   context_ = core;
   if (!makeCurrent()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/logging.h"
+#include "plugin/gl_requirements.h"
 #include "plugin/monotonic_clock.h"
 #include "plugin/offline_render_host.h"
 
@@ -57,9 +58,17 @@ void FxPlugin::overrideGlLoader(GlLoader loader) {
 
 ffgl::FFResult FxPlugin::initGl(const ffgl::FFGLViewportStruct* viewport) {
   ffgl::CFFGLPlugin::initGl(viewport);
+  // Loading and checking call nothing beyond GL 1.1, so an old or incomplete context is refused
+  // before the first call it may not have (saving the framebuffer binding is a GL 3.0 query).
+  if (!loadGlEntryPoints()) return ffgl::FF_FAIL;
+  if (const std::string problem = glRequirementProblem(); !problem.empty()) {
+    logMessage("%s", problem.c_str());
+    // Entry points are per context on some platforms: the next instance loads them again.
+    gGlewReady = false;
+    return ffgl::FF_FAIL;
+  }
   const GLuint savedFramebuffer = currentFramebuffer();
   const Viewport savedViewport = currentViewport();
-  if (!loadGlEntryPoints()) return ffgl::FF_FAIL;
   const GlStateRestore restore(savedFramebuffer, savedViewport);
   if (emptyVao_ == 0) glGenVertexArrays(1, &emptyVao_);
   glReady_ = true;

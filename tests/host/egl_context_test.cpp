@@ -3,6 +3,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 TEST(EglContext, GivesAnOpenGl41CoreContextWithTheEntryPointsLoaded) {
@@ -18,6 +22,21 @@ TEST(EglContext, GivesAnOpenGl41CoreContextWithTheEntryPointsLoaded) {
   EXPECT_TRUE(profile & GL_CONTEXT_CORE_PROFILE_BIT);
   EXPECT_NE(glCreateShader, nullptr);
   EXPECT_NE(glBlendFuncSeparate, nullptr);
+}
+
+// The test command runs the suites on more than one Mesa driver, chosen by environment variables
+// (GALLIUM_DRIVER and others) that a typo or a missing package turns silently into llvmpipe. It
+// names the driver it means in KORVA_EXPECT_RENDERER, and this checks GL_RENDERER against it.
+TEST(EglContext, RunsOnTheDriverTheTestCommandAsksFor) {
+  fx::host::EglContext& context = fx::host::sharedContext();
+  ASSERT_TRUE(context.valid()) << context.error();
+  ASSERT_TRUE(context.makeCurrent());
+  const std::string renderer = context.renderer();
+  std::printf("GL_RENDERER: %s\nGL_VERSION: %s\n", renderer.c_str(),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  const char* expected = std::getenv("KORVA_EXPECT_RENDERER");
+  if (expected == nullptr || *expected == '\0') GTEST_SKIP() << "KORVA_EXPECT_RENDERER is not set";
+  EXPECT_NE(renderer.find(expected), std::string::npos) << renderer << " is not " << expected;
 }
 
 }  // namespace

@@ -164,4 +164,53 @@ TEST_F(GlContract, AFailedGlewInitIsLoggedAndFailsAndTheNextInstanceTriesAgain) 
   EXPECT_EQ(LogLines::lines.size(), 1u);
 }
 
+// A loader that leaves an entry point null, as an old Windows driver's does for GL 3.0 functions.
+struct LoaderWithoutVertexArrays {
+  static inline PFNGLGENVERTEXARRAYSPROC dropped = nullptr;
+  static GLenum load() {
+    const GLenum status = glewInit();
+    if (glGenVertexArrays != nullptr) dropped = glGenVertexArrays;
+    glGenVertexArrays = nullptr;
+    return status;
+  }
+  LoaderWithoutVertexArrays() { fx::FxPlugin::overrideGlLoader(&LoaderWithoutVertexArrays::load); }
+  ~LoaderWithoutVertexArrays() {
+    if (dropped != nullptr) glGenVertexArrays = dropped;
+    fx::FxPlugin::overrideGlLoader(nullptr);
+  }
+};
+
+TEST_F(GlContract, AMissingEntryPointFailsInitialiseWithOneLogLineAndNoCallThroughIt) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  LogLines log;
+  {
+    LoaderWithoutVertexArrays loader;
+    target->bind();
+    glViewport(2, 3, 20, 10);
+    ProbePlugin plugin;
+    const FFGLViewportStruct viewport{0, 0, 32, 16};
+    EXPECT_EQ(plugin.initGl(&viewport), fx::ffgl::FF_FAIL);  // a call through null would crash here
+    EXPECT_FALSE(plugin.glReady());
+    EXPECT_EQ(plugin.creates, 0);
+    EXPECT_EQ(plugin.deInitGl(), fx::ffgl::FF_SUCCESS);
+    EXPECT_EQ(plugin.releases, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(LogLines::lines.size(), 1u);
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    EXPECT_EQ(LogLines::lines[0].rfind("KORVA: the GL context offers OpenGL \"" + version + "\"", 0), 0u)
+        << LogLines::lines[0];
+    EXPECT_NE(LogLines::lines[0].find(" without glGenVertexArrays; OpenGL 4.1 with all its entry points is needed"),
+              std::string::npos)
+        << LogLines::lines[0];
+  }
+  // The entry point back, the next instance loads again and runs.
+  expectHostState(target->fbo(), 2, 3, 20, 10);
+  ProbePlugin plugin;
+  const FFGLViewportStruct viewport{0, 0, 32, 16};
+  EXPECT_EQ(plugin.initGl(&viewport), fx::ffgl::FF_SUCCESS);
+  EXPECT_EQ(plugin.creates, 1);
+  plugin.deInitGl();
+}
+
 }  // namespace

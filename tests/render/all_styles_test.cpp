@@ -23,6 +23,7 @@ class AllStyles : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
+    if (HasFatalFailure()) return;
     h().set("Output", 2.0f);
     h().set("Layout", 2.0f);  // Grid
     h().set("Columns", 3.0f);

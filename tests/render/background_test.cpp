@@ -28,12 +28,15 @@ TEST_P(Background, FillsTheWholeOutput) {
     for (int x = 0; x < image.width; ++x) {
       const auto pixel = image.at(x, y);
       std::array<float, 4> expected = c.expected;
+      // A clear is exact; the copied input is a filtered texture read.
+      float tolerance = 1e-6f;
       if (expected[0] < 0.0f) {
+        tolerance = kRoundingTolerance;
         const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
         for (int k = 0; k < 4; ++k) expected[k] = static_cast<float>(picture[i + k]) / 255.0f;
       }
       for (int k = 0; k < 4; ++k) {
-        ASSERT_NEAR(pixel[k], expected[k], 1e-6) << c.name << " at " << x << "," << y << " channel " << k;
+        ASSERT_NEAR(pixel[k], expected[k], tolerance) << c.name << " at " << x << "," << y << " channel " << k;
       }
     }
   }

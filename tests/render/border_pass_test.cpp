@@ -33,8 +33,8 @@ TEST_F(RenderTest, DisabledSliceLeavesThePictureUntouched) {
     for (int x = 0; x < image.width; ++x) {
       const size_t i = (static_cast<size_t>(y) * 256u + static_cast<size_t>(x)) * 4;
       const auto pixel = image.at(x, y);
-      bool same = pixel[3] == 1.0f;
-      for (int k = 0; k < 3; ++k) same = same && std::fabs(pixel[k] - picture[i + k] / 255.0f) < 1e-6f;
+      bool same = std::fabs(pixel[3] - 1.0f) <= kRoundingTolerance;
+      for (int k = 0; k < 3; ++k) same = same && std::fabs(pixel[k] - picture[i + k] / 255.0f) <= kRoundingTolerance;
       if (static_cast<float>(x) + 1.0f < rightOuterReach) {
         ASSERT_TRUE(same) << "left slice touched at " << x << "," << y;
       } else if (!same) {
@@ -58,7 +58,7 @@ TEST_F(RenderTest, ZeroEnvelopeLeavesThePictureUntouched) {
   h().setBeat(120.0f, 0.2f);  // beat fraction 0.8: second half of a one-beat period
   Image off = h().frame(&input);
   for (size_t i = 0; i < off.rgba.size(); ++i) {
-    ASSERT_NEAR(off.rgba[i], picture[i] / 255.0f, 1e-6) << "texel " << i / 4;
+    ASSERT_NEAR(off.rgba[i], picture[i] / 255.0f, kRoundingTolerance) << "texel " << i / 4;
   }
   h().setBeat(120.0f, 0.3f);  // the next beat at fraction 0.2: first half, lit
   const Image on = h().frame(&input);
@@ -108,7 +108,7 @@ TEST_F(RenderTest, BrightnessZeroStillOccludes) {
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       const auto p = image.at(x, y);
-      for (int k = 0; k < 3; ++k) ASSERT_LE(p[k], 200.0f / 255.0f + 1e-6f) << x << "," << y;
+      for (int k = 0; k < 3; ++k) ASSERT_LE(p[k], 200.0f / 255.0f + kRoundingTolerance) << x << "," << y;
       darkest = std::min(darkest, p[0]);
     }
   }

@@ -10,6 +10,7 @@ class GeometryKey : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
+    if (HasFatalFailure()) return;
     h().set("Output", 2.0f);
     h().set("Mode", 3.0f);    // Chase
     h().set("Decay", 2.0f);   // a fired slice stays lit for the whole test

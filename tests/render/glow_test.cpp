@@ -29,6 +29,7 @@ class HostileGlow : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
+    if (HasFatalFailure()) return;
     h().set("Output", 2.0f);  // Over Black
     h().set("Layout", 2.0f);  // Grid 2 x 2: the outer reach of one cell lies over its neighbours
     h().set("Columns", 2.0f);

@@ -20,7 +20,8 @@ constexpr int kColumns = 8;
 class HostWithoutBeat : public ::testing::Test {
  protected:
   void SetUp() override {
-    harness_ = &RenderHarness::get();
+    harness_ = RenderHarness::get();
+    ASSERT_NE(harness_, nullptr);
     std::string error;
     instance_ = host::PluginInstance::create(harness_->library(), kWidth, kHeight, &error);
     ASSERT_NE(instance_, nullptr) << error;

@@ -73,13 +73,15 @@ class PresetSuite : public RenderTest {
   static void TearDownTestSuite() {
     delete home_;
     home_ = nullptr;
-    RenderHarness& harness = RenderHarness::get();
-    harness.reset();
-    letTheSliceSourceCatchUp(harness);
+    RenderHarness* const harness = RenderHarness::get();
+    if (harness == nullptr) return;
+    harness->reset();
+    letTheSliceSourceCatchUp(*harness);
   }
 
   void SetUp() override {
     RenderTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_FALSE(home_->hostFolder().empty());
     h().set("Output", 2.0f);
   }
@@ -109,6 +111,7 @@ class ManySlices : public PresetSuite {
 
   void SetUp() override {
     PresetSuite::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_GT(textureLimit_, 0);
     // A cheap style with sharp corners keeps the mesh of all these slices well within the budget.
     h().set("Style", 15.0f);

@@ -85,6 +85,7 @@ class MaskedSliceRender : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
+    if (HasFatalFailure()) return;
     home_ = std::make_unique<TemporaryHostHome>();
     ASSERT_FALSE(home_->hostFolder().empty());
     std::ofstream(home_->hostFolder() / "Preferences" / "AdvancedOutput.xml", std::ios::binary) << hostFile();

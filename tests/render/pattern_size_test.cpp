@@ -34,6 +34,7 @@ class PatternSize : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
+    if (HasFatalFailure()) return;
     h().set("Output", 2.0f);  // Over Black
     h().set("Speed", 0.0f);
   }
@@ -73,6 +74,7 @@ class PatternSizeFade : public PatternSize, public ::testing::WithParamInterface
 
   void SetUp() override {
     PatternSize::SetUp();
+    if (HasFatalFailure()) return;
     h().resize(kWidth, kHeight);
     h().set("Style", static_cast<float>(GetParam().style));
     h().set("Position", static_cast<float>(GetParam().position));

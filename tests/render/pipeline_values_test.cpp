@@ -102,6 +102,7 @@ class PipelineValues : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
+    if (HasFatalFailure()) return;
     h().set("Output", 2.0f);
     h().set("Thickness", 6.0f);
     h().set("Corners", 2.0f);

@@ -25,20 +25,29 @@ class HarnessEnvironment : public ::testing::Environment {
 
 }  // namespace
 
-RenderHarness& RenderHarness::get() {
-  if (gHarness != nullptr) return *gHarness;
+RenderHarness* RenderHarness::get() {
+  if (gHarness != nullptr) return gHarness;
   host::EglContext& context = host::sharedContext();
-  EXPECT_TRUE(context.valid()) << context.error();
-  auto* harness = new RenderHarness();
+  if (!context.valid() || !context.makeCurrent()) {
+    ADD_FAILURE() << "no GL context for the plugin: " << context.error();
+    return nullptr;
+  }
+  std::unique_ptr<RenderHarness> harness(new RenderHarness());
   std::string error;
   harness->library_ = host::PluginLibrary::load(pluginPath(), &error);
-  EXPECT_NE(harness->library_, nullptr) << error;
+  if (harness->library_ == nullptr) {
+    ADD_FAILURE() << "cannot load the plugin: " << error;
+    return nullptr;
+  }
   harness->instance_ = host::PluginInstance::create(*harness->library_, kWidth, kHeight, &error);
-  EXPECT_NE(harness->instance_, nullptr) << error;
+  if (harness->instance_ == nullptr) {
+    ADD_FAILURE() << "no plugin instance: " << error;
+    return nullptr;
+  }
   harness->parameters_ = harness->library_->parameters();
   for (const host::ParameterInfo& info : harness->parameters_) harness->indices_[info.name] = info.index;
-  gHarness = harness;
-  return *gHarness;
+  gHarness = harness.release();
+  return gHarness;
 }
 
 void RenderHarness::shutdown() {

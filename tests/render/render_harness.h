@@ -36,8 +36,9 @@ class RenderHarness {
   static constexpr int kWidth = 256;
   static constexpr int kHeight = 144;
 
-  // The shared harness; fails the current test when the plugin cannot be loaded.
-  static RenderHarness& get();
+  // The shared harness; null, with the current test failed, when there is no GL context, plugin
+  // library or instance (the next call tries again).
+  static RenderHarness* get();
   static void shutdown();
 
   const host::PluginLibrary& library() const { return *library_; }
@@ -76,7 +77,7 @@ class RenderHarness {
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    harness_ = &RenderHarness::get();
+    harness_ = RenderHarness::get();
     ASSERT_NE(harness_, nullptr);
     harness_->reset();
   }
@@ -87,6 +88,11 @@ class RenderTest : public ::testing::Test {
 // One frame of any instance into a fresh float target of width x height, pre-filled with `fill`.
 Image frameOf(const host::PluginInstance& instance, int width, int height, const host::InputTexture* input = nullptr,
               std::array<float, 4> fill = {1, 0, 1, 1});
+
+// What GL allows a copy of an 8-bit picture to be off by per channel: a linear-filtered texture()
+// read at texel centres, blending and shader arithmetic may round (softpipe, for one, is off by
+// 1.5e-5 where llvmpipe is exact). Clears and untouched pixels stay exact.
+inline constexpr float kRoundingTolerance = 1.0f / 255.0f;
 
 // RGBA bytes of a picture whose every pixel differs from its neighbours, for copy checks.
 std::vector<std::uint8_t> patternPicture(int width, int height);

@@ -39,6 +39,7 @@ class SetupDigest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
+    if (HasFatalFailure()) return;
     const fs::path corpus = corpusDir();
     stub_ = corpus / "matzemayr-prefs-AdvancedOutput-presetFile-stub-7.13.2.xml";
     preset_ = corpus / "matzemayr-2Faces-v5-3screens-polygons-7.13.2.xml";

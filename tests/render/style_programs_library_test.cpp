@@ -49,7 +49,9 @@ constexpr const char* kHideParallelCompile = "-GL_KHR_parallel_shader_compile -G
 // rainbow colours, counter-clockwise, wide glow, small patterns, sharp corners, the band centred on
 // the outline and "Draw In" showing 80 % of each path. One frame of each style is kept.
 std::vector<float> everyStyleTwice() {
-  RenderHarness& harness = RenderHarness::get();
+  RenderHarness* const found = RenderHarness::get();
+  if (found == nullptr) return {};
+  RenderHarness& harness = *found;
   std::string error;
   auto instance = host::PluginInstance::create(harness.library(), kWidth, kHeight, &error);
   EXPECT_NE(instance, nullptr) << error;

@@ -79,9 +79,10 @@ class StyleShaderCompile : public ::testing::Test {
   }
 
   static void TearDownTestSuite() {
+    // Without a context nothing was made, and GLEW's pointers are null.
     if (program_ != 0) glDeleteProgram(program_);
-    glDeleteShader(vertex_);
-    glDeleteShader(fragment_);
+    if (vertex_ != 0) glDeleteShader(vertex_);
+    if (fragment_ != 0) glDeleteShader(fragment_);
   }
 
   static inline GLuint vertex_ = 0;
