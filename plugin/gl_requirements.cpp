@@ -30,6 +30,7 @@ namespace {
   X(glEnableVertexAttribArray)   \
   X(glGenBuffers)                \
   X(glGenVertexArrays)           \
+  X(glGetBufferParameteri64v)    \
   X(glGetProgramInfoLog)         \
   X(glGetProgramiv)              \
   X(glGetShaderInfoLog)          \
