@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/renderer_slot.h"
 #include "gl/shader_program.h"
 #include "host/egl_context.h"
 #include "host/plugin_instance.h"
@@ -47,21 +48,6 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-const char* const kHostVertex = R"glsl(#version 410 core
-out vec2 vUV;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vUV = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)glsl";
-const char* const kHostFragment = R"glsl(#version 410 core
-uniform sampler2D uInput;
-in vec2 vUV;
-out vec4 color;
-void main() { color = texture(uInput, vUV); }
-)glsl";
 
 struct ChildResult {
   double hostProgram = 0;  // the host's own first program, built and drawn once
@@ -94,7 +80,7 @@ int measureChild(const std::string& library, int style) {
   {
     const auto start = Clock::now();
     fx::ShaderProgram copy;
-    if (!copy.build(kHostVertex, kHostFragment, "host-copy")) return 1;
+    if (!copy.build(bench::kHostCopyVertex, bench::kHostCopyFragment, "host-copy")) return 1;
     output.bind();
     glUseProgram(copy.program());
     copy.bindTexture("uInput", 0, input.texture());
