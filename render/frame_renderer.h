@@ -67,6 +67,8 @@ class FrameRenderer {
   PagedMesh meshes_[2];
   int drawnMesh_ = 0;
   GLuint sliceDataTexture_ = 0;
+  // Reads an input of the output's size for the background copy.
+  GLuint nearestSampler_ = 0;
   GLint maxTextureSize_ = 0;
   std::unique_ptr<SliceClient> sliceClient_;
 
