@@ -1,16 +1,20 @@
 // Cost of drawing borders at 1920 x 1080 over an input picture, "Over Input", a 3 x 3 grid, against
-// the host's own plain copy of that input (a full-screen textured draw into its framebuffer, as a
-// host draws it, finished with glFinish: a framebuffer blit is a memory copy on a software
-// rasteriser and would understate it).
-//  - HostCopy: the host's copy alone.
-//  - Style/<i>: style i drawn by the plugin renderer with the style's own program and with the
-//    all-styles program, each frame timed until the GPU has finished it, interleaved with the
-//    host's copy in the same iterations; counters give both frames as multiples of the copy.
+// a host's plain copy of that input: a full-screen triangle sampling the RGBA8 input with GL_NEAREST
+// into an RGBA8 framebuffer, finished with glFinish. A frame is what a host pays for it: one
+// process call through plugMain on the library loaded with dlopen, then glFinish.
+//  - HostCopy: the plain copy alone. Each timed copy follows an untimed one and a glFinish, so
+//    it is not charged for what ran before it (the driver's threads waking, caches holding other
+//    work's data).
+//  - Style/<i>: per iteration, the plain copy (same warm-up), the older yardstick (a copy with
+//    GL_LINEAR sampling, timed straight after the previous frame as the README's table was), the
+//    frame of the library under test and, when another library is named with --before=<path>,
+//    the frame of that one, then the frame of the all-styles program (the renderer linked in, per-
+//    style programs refused). Every frame and copy starts after a glFinish.
 //  - ProcessCall/<slices>: the wall time of the process call alone, without waiting for the GPU,
 //    at 9 and 1000 slices on unchanged frames: the plugin's CPU cost per frame.
-// The renderer is linked in (two instances, one allowed per-style programs and one not), so both
-// programs are measured in one run; the drawing code is the library's own. At the end a table of
-// every style and the machine it ran on is printed, as it appears in the README.
+// At the end a table of every style is printed, the multiples in wall time and, in brackets, in
+// CPU time of the whole process (llvmpipe's threads included: on a software rasteriser that is the
+// GPU's work, and it holds steadier than wall time when other programs share the machine).
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -18,7 +22,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,14 +32,19 @@
 
 #include "bench/renderer_slot.h"
 #include "host/egl_context.h"
+#include "host/plugin_instance.h"
+#include "host/plugin_library.h"
 #include "styles/style_table.h"
 
 namespace {
 
 using bench::Host;
 using bench::Slot;
+using bench::Timing;
 
 constexpr int kStyles = static_cast<int>(fx::kStyleCount);
+
+std::string gBeforePath;  // --before=<library>: a second build of the plugin measured in the same run
 
 double median(std::vector<double> values) {
   if (values.empty()) return 0.0;
@@ -42,27 +53,93 @@ double median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
 }
 
-// Medians of one style's iterations, wall and CPU time.
-struct StyleResult {
-  bench::Timing copy;
-  bench::Timing own;
-  bench::Timing shared;
-};
-
-bench::Timing median(const std::vector<bench::Timing>& timings) {
+Timing median(const std::vector<Timing>& timings) {
   std::vector<double> wall;
   std::vector<double> cpu;
-  for (const bench::Timing& t : timings) {
+  for (const Timing& t : timings) {
     wall.push_back(t.wall);
     cpu.push_back(t.cpu);
   }
   return {median(wall), median(cpu)};
 }
 
+// One build of the plugin as a host holds it: the library loaded with dlopen and one instance of
+// it, driven only through plugMain.
+class HostedPlugin {
+ public:
+  static std::unique_ptr<HostedPlugin> load(const std::string& path) {
+    std::string error;
+    auto hosted = std::unique_ptr<HostedPlugin>(new HostedPlugin());
+    hosted->library_ = fx::host::PluginLibrary::load(path, &error);
+    if (!hosted->library_ || !hosted->library_->initialise()) {
+      std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
+      return nullptr;
+    }
+    hosted->instance_ = fx::host::PluginInstance::create(*hosted->library_, bench::kWidth, bench::kHeight, &error);
+    if (!hosted->instance_) {
+      std::fprintf(stderr, "cannot instantiate %s: %s\n", path.c_str(), error.c_str());
+      return nullptr;
+    }
+    for (const fx::host::ParameterInfo& info : hosted->library_->parameters()) hosted->parameters_[info.name] = info;
+    // The settings of the README's table: "Over Input", a 3 x 3 grid.
+    const bool ok = hosted->setOption("Output", 0) && hosted->setOption("Layout", 2) &&
+                    hosted->setValue("Columns", 3.0f) && hosted->setValue("Rows", 3.0f);
+    return ok ? std::move(hosted) : nullptr;
+  }
+  ~HostedPlugin() {
+    instance_.reset();
+    if (library_) library_->deinitialise();
+  }
+
+  bool setStyle(int style) { return setOption("Style", style); }
+
+  // One frame into the host's output: the process call, finished.
+  Timing timedFrame(const Host& host) {
+    glFinish();
+    return bench::timed([&] { instance_->processFrame({&host.input()}, host.target().fbo()); });
+  }
+
+ private:
+  HostedPlugin() = default;
+
+  bool setValue(const std::string& name, float value) {
+    const auto found = parameters_.find(name);
+    if (found == parameters_.end() || !instance_->setFloat(found->second.index, value)) {
+      std::fprintf(stderr, "cannot set %s\n", name.c_str());
+      return false;
+    }
+    return true;
+  }
+  bool setOption(const std::string& name, int element) {
+    const auto found = parameters_.find(name);
+    if (found == parameters_.end() || element >= static_cast<int>(found->second.elementValues.size())) {
+      std::fprintf(stderr, "no option %d of %s\n", element, name.c_str());
+      return false;
+    }
+    return setValue(name, found->second.elementValues[static_cast<size_t>(element)]);
+  }
+
+  std::unique_ptr<fx::host::PluginLibrary> library_;
+  std::unique_ptr<fx::host::PluginInstance> instance_;
+  std::map<std::string, fx::host::ParameterInfo> parameters_;
+};
+
+// Medians of one style's iterations.
+struct StyleResult {
+  Timing copy;     // the plain copy
+  Timing oldCopy;  // the older yardstick
+  Timing frame;    // the library under test
+  Timing before;   // the library named with --before
+  Timing shared;   // the all-styles program
+};
+
 struct Rig {
   std::unique_ptr<Host> host;
+  std::unique_ptr<HostedPlugin> after;
+  std::unique_ptr<HostedPlugin> before;
   std::unique_ptr<Slot> own;
   std::unique_ptr<Slot> shared;
+  std::vector<Timing> copiesAlone;
   std::array<StyleResult, fx::kStyleCount> results{};
   std::array<bool, fx::kStyleCount> measured{};
 };
@@ -74,17 +151,21 @@ Rig* rig() {
       std::fprintf(stderr, "no GL context: %s\n", context.error().c_str());
       return static_cast<Rig*>(nullptr);
     }
+    // A style's own program is then complete inside the frame that first draws the style (an
+    // untimed frame), so every timed frame draws with it, whichever build is measured.
+    fx::host::requestSynchronousShaderCompiles();
     auto* r = new Rig();
     r->host = std::make_unique<Host>();
+    r->after = HostedPlugin::load(KORVA_PLUGIN_PATH);
+    if (!gBeforePath.empty()) r->before = HostedPlugin::load(gBeforePath);
     r->own = std::make_unique<Slot>(true);
     r->shared = std::make_unique<Slot>(false);
-    if (!r->host->ready() || !r->own->ready() || !r->shared->ready()) {
-      std::fprintf(stderr, "GL initialise of the host or the renderer failed\n");
+    if (!r->host->ready() || !r->after || (!gBeforePath.empty() && !r->before) || !r->own->ready() ||
+        !r->shared->ready()) {
+      std::fprintf(stderr, "GL initialise of the host or a plugin failed\n");
       return static_cast<Rig*>(nullptr);
     }
-    if (!fx::ShaderProgram::parallelCompileSupported()) {
-      std::fprintf(stderr, "note: no parallel shader compile here, both slots draw with the all-styles program\n");
-    }
+    r->host->timedPlainCopy();
     r->host->timedCopy();
     return r;
   }();
@@ -97,9 +178,14 @@ void HostCopy(benchmark::State& state) {
     state.SkipWithError("no rig");
     return;
   }
-  for (auto _ : state) state.SetIterationTime(r->host->timedCopy().wall);
+  for (auto _ : state) {
+    r->copiesAlone.push_back(r->host->timedPlainCopy());
+    state.SetIterationTime(r->copiesAlone.back().wall);
+  }
+  const Timing alone = median(r->copiesAlone);
+  state.counters["cpu_ms"] = 1000.0 * alone.cpu;
 }
-BENCHMARK(HostCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(HostCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void Style(benchmark::State& state) {
   Rig* r = rig();
@@ -108,34 +194,39 @@ void Style(benchmark::State& state) {
     return;
   }
   const int style = static_cast<int>(state.range(0));
-  for (Slot* slot : {r->own.get(), r->shared.get()}) {
-    slot->set(slot->plugin().params().style, static_cast<float>(style));
-    // The mesh of this style's band, the style's own program and the driver's code for it are all
+  HostedPlugin* plugins[] = {r->after.get(), r->before.get()};
+  for (HostedPlugin* plugin : plugins) {
+    if (plugin == nullptr) continue;
+    plugin->setStyle(style);
+    // The mesh of this style's band, the style's program and the driver's code for it are all
     // made outside the timing.
-    for (int i = 0; i < 2; ++i) r->host->timedFrame(*slot);
+    for (int i = 0; i < 2; ++i) plugin->timedFrame(*r->host);
   }
-  std::vector<bench::Timing> copies;
-  std::vector<bench::Timing> owns;
-  std::vector<bench::Timing> shareds;
+  r->shared->set(r->shared->plugin().params().style, static_cast<float>(style));
+  for (int i = 0; i < 2; ++i) r->host->timedFrame(*r->shared);
+  std::vector<Timing> copies;
+  std::vector<Timing> oldCopies;
+  std::vector<Timing> frames;
+  std::vector<Timing> befores;
+  std::vector<Timing> shareds;
   for (auto _ : state) {
-    copies.push_back(r->host->timedCopy());
-    owns.push_back(r->host->timedFrame(*r->own));
+    copies.push_back(r->host->timedPlainCopy());
+    frames.push_back(r->after->timedFrame(*r->host));
+    oldCopies.push_back(r->host->timedCopy());
+    if (r->before) befores.push_back(r->before->timedFrame(*r->host));
     shareds.push_back(r->host->timedFrame(*r->shared));
-    state.SetIterationTime(owns.back().wall);
+    state.SetIterationTime(frames.back().wall);
   }
   StyleResult& result = r->results[static_cast<size_t>(style)];
-  result = {median(copies), median(owns), median(shareds)};
+  result = {median(copies), median(oldCopies), median(frames), median(befores), median(shareds)};
   r->measured[static_cast<size_t>(style)] = true;
   state.counters["copy_ms"] = 1000.0 * result.copy.wall;
-  state.counters["own_x"] = result.own.wall / result.copy.wall;
-  state.counters["own_cpu_x"] = result.own.cpu / result.copy.cpu;
-  state.counters["shared_ms"] = 1000.0 * result.shared.wall;
-  state.counters["shared_x"] = result.shared.wall / result.copy.wall;
+  state.counters["x"] = result.frame.wall / result.copy.wall;
+  state.counters["cpu_x"] = result.frame.cpu / result.copy.cpu;
+  if (r->before) state.counters["before_cpu_x"] = result.before.cpu / result.copy.cpu;
   state.counters["shared_cpu_x"] = result.shared.cpu / result.copy.cpu;
-  state.counters["own_program"] =
-      r->own->plugin().renderer().stylePrograms().state(style) == fx::StylePrograms::State::kReady ? 1 : 0;
 }
-BENCHMARK(Style)->DenseRange(0, kStyles - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(Style)->DenseRange(0, kStyles - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void ProcessCall(benchmark::State& state) {
   Rig* r = rig();
@@ -180,34 +271,62 @@ std::string loadAverage() {
   return one.empty() ? "unknown" : one + " (1 min), " + five + " (5 min)";
 }
 
-// The README table: every style measured in this run, then the medians and the worst. The
-// multiples of the copy are of wall time, and of CPU time in brackets (on a software rasteriser the
-// CPU time is the GPU's work, and it holds steady when other programs share the machine).
+double worst(const std::vector<double>& values) {
+  return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+// The table of docs/performance.md: every style measured in this run, then the medians and the
+// worst, as multiples of the plain copy measured in the same iterations.
 void printTable(const Rig& r) {
-  std::vector<double> own;
-  std::vector<double> ownCpu;
+  const bool before = r.before != nullptr;
+  std::vector<double> after;
+  std::vector<double> afterCpu;
+  std::vector<double> prior;
+  std::vector<double> priorCpu;
   std::vector<double> shared;
   std::vector<double> sharedCpu;
-  std::printf("\n| # | style | host copy ms | own program ms | x copy (CPU) | all-styles program ms | x copy (CPU) |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+  std::vector<double> copyMs;
+  std::vector<double> oldCopyMs;
+  std::printf("\n| # | style | copy ms (CPU) | older copy ms (CPU) | frame ms (CPU) | x copy (CPU) |%s all-styles x copy (CPU) |\n",
+              before ? " before ms (CPU) | before x copy (CPU) |" : "");
+  std::printf("|---|---|---|---|---|---|%s---|\n", before ? "---|---|" : "");
   for (size_t i = 0; i < fx::kStyleCount; ++i) {
     if (!r.measured[i]) continue;
     const StyleResult& s = r.results[i];
-    own.push_back(s.own.wall / s.copy.wall);
-    ownCpu.push_back(s.own.cpu / s.copy.cpu);
+    copyMs.push_back(1000.0 * s.copy.wall);
+    oldCopyMs.push_back(1000.0 * s.oldCopy.wall);
+    after.push_back(s.frame.wall / s.copy.wall);
+    afterCpu.push_back(s.frame.cpu / s.copy.cpu);
     shared.push_back(s.shared.wall / s.copy.wall);
     sharedCpu.push_back(s.shared.cpu / s.copy.cpu);
-    std::printf("| %zu | %s | %.1f | %.1f | %.1f (%.1f) | %.1f | %.1f (%.1f) |\n", i, fx::stylePresets[i].name,
-                1000.0 * s.copy.wall, 1000.0 * s.own.wall, own.back(), ownCpu.back(), 1000.0 * s.shared.wall,
-                shared.back(), sharedCpu.back());
+    std::printf("| %zu | %s | %.1f (%.1f) | %.1f (%.1f) | %.1f (%.1f) | %.1f (%.1f) |", i, fx::stylePresets[i].name,
+                1000.0 * s.copy.wall, 1000.0 * s.copy.cpu, 1000.0 * s.oldCopy.wall, 1000.0 * s.oldCopy.cpu,
+                1000.0 * s.frame.wall, 1000.0 * s.frame.cpu, after.back(), afterCpu.back());
+    if (before) {
+      prior.push_back(s.before.wall / s.copy.wall);
+      priorCpu.push_back(s.before.cpu / s.copy.cpu);
+      std::printf(" %.1f (%.1f) | %.1f (%.1f) |", 1000.0 * s.before.wall, 1000.0 * s.before.cpu, prior.back(),
+                  priorCpu.back());
+    }
+    std::printf(" %.1f (%.1f) |\n", shared.back(), sharedCpu.back());
   }
-  if (own.empty()) return;
-  auto worst = [](const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); };
-  std::printf("| | median | | | %.1f (%.1f) | | %.1f (%.1f) |\n", median(own), median(ownCpu), median(shared),
-              median(sharedCpu));
-  std::printf("| | worst | | | %.1f (%.1f) | | %.1f (%.1f) |\n", worst(own), worst(ownCpu), worst(shared),
-              worst(sharedCpu));
-  std::printf("\nMachine: %s, %u hardware threads; %s; load average at the end %s\n", cpuModel().c_str(),
+  if (after.empty()) return;
+  std::printf("| | median | %.1f | %.1f | | %.1f (%.1f) |", median(copyMs), median(oldCopyMs), median(after),
+              median(afterCpu));
+  if (before) std::printf(" | %.1f (%.1f) |", median(prior), median(priorCpu));
+  std::printf(" %.1f (%.1f) |\n", median(shared), median(sharedCpu));
+  std::printf("| | worst | | | | %.1f (%.1f) |", worst(after), worst(afterCpu));
+  if (before) std::printf(" | %.1f (%.1f) |", worst(prior), worst(priorCpu));
+  std::printf(" %.1f (%.1f) |\n", worst(shared), worst(sharedCpu));
+  if (!r.copiesAlone.empty()) {
+    const Timing alone = median(r.copiesAlone);
+    std::printf("\nPlain copy alone: %.1f ms (CPU %.1f ms); interleaved with the frames: %.1f ms at the median "
+                "of the styles\n",
+                1000.0 * alone.wall, 1000.0 * alone.cpu, median(copyMs));
+  }
+  std::printf("Library under test: %s\n", KORVA_PLUGIN_PATH);
+  if (before) std::printf("Before: %s\n", gBeforePath.c_str());
+  std::printf("Machine: %s, %u hardware threads; %s; load average at the end %s\n", cpuModel().c_str(),
               std::thread::hardware_concurrency(), reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               loadAverage().c_str());
 }
@@ -216,7 +335,17 @@ void printTable(const Rig& r) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    constexpr const char* kBefore = "--before=";
+    if (i > 0 && std::strncmp(argv[i], kBefore, std::strlen(kBefore)) == 0) {
+      gBeforePath = argv[i] + std::strlen(kBefore);
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  int restCount = static_cast<int>(rest.size());
+  if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
   benchmark::RunSpecifiedBenchmarks();
   if (Rig* r = rig()) printTable(*r);
   benchmark::Shutdown();

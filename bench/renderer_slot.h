@@ -98,7 +98,8 @@ class Slot {
   bool ready_ = false;
 };
 
-// The host's output, its input picture and its plain copy of the one into the other.
+// The host's output, its input picture and two copies of the one into the other: the plain copy a
+// host pays (GL_NEAREST sampling, RGBA8 into RGBA8) and the older yardstick (GL_LINEAR sampling).
 class Host {
  public:
   Host() : target_(kWidth, kHeight) {
@@ -107,28 +108,39 @@ class Host {
     input_ = std::make_unique<fx::host::InputTexture>(kWidth, kHeight, picture);
     ready_ = copyProgram_.build(kHostCopyVertex, kHostCopyFragment, "host-copy");
     glGenVertexArrays(1, &emptyVao_);
+    glGenSamplers(1, &nearest_);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  ~Host() {
+    glDeleteSamplers(1, &nearest_);
+    glDeleteVertexArrays(1, &emptyVao_);
   }
 
   bool ready() const { return ready_; }
   const fx::host::RenderTarget& target() const { return target_; }
   const fx::host::InputTexture& input() const { return *input_; }
 
-  // The host's plain copy of the input into its output, finished.
+  // The older yardstick: the input copied with its own GL_LINEAR sampling, timed straight after
+  // whatever ran before it, finished.
   Timing timedCopy() {
-    return timed([&] {
-      target_.bind();
-      glUseProgram(copyProgram_.program());
-      copyProgram_.bindTexture("uInput", 0, input_->texture());
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindVertexArray(0);
-      glUseProgram(0);
-      glBindTexture(GL_TEXTURE_2D, 0);
-    });
+    return timed([&] { copy(false); });
   }
 
-  // One frame of the slot into the output, finished.
+  // The plain copy a host pays for its input, finished: sampled with GL_NEAREST, and timed after an
+  // untimed copy and a glFinish, so that it carries neither the previous work's tail nor the
+  // driver's threads waking up.
+  Timing timedPlainCopy() {
+    copy(true);
+    glFinish();
+    return timed([&] { copy(true); });
+  }
+
+  // One frame of the slot into the output, finished; the GPU is idle when it starts.
   Timing timedFrame(Slot& slot) {
+    glFinish();
     return timed([&] {
       target_.bind();
       slot.frame(*input_, target_);
@@ -136,10 +148,24 @@ class Host {
   }
 
  private:
+  void copy(bool nearest) {
+    target_.bind();
+    glUseProgram(copyProgram_.program());
+    copyProgram_.bindTexture("uInput", 0, input_->texture());
+    if (nearest) glBindSampler(0, nearest_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
   fx::host::RenderTarget target_;
   std::unique_ptr<fx::host::InputTexture> input_;
   fx::ShaderProgram copyProgram_;
   GLuint emptyVao_ = 0;
+  GLuint nearest_ = 0;
   bool ready_ = false;
 };
 

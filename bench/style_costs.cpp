@@ -1,14 +1,15 @@
 // Where the time of a style's own program goes, at 1920 x 1080, a 3 x 3 grid, "Over Black" (the
 // border pass alone), one run. A timed tool, not a benchmark library run: for each style (all, or
 // the indices given as arguments) it prints
-//  - how many fragments the border mesh makes the program shade, per pixel of the output, and the
-//    shares of them inside the band (0 <= b <= 1), in the seam window at the end of each path
-//    (where the style is evaluated twice), in the end fade, and whose output stays below 1/255 in
-//    every channel (work that leaves no visible trace);
+//  - how many fragments the border mesh makes the program shade, per pixel of the output, the
+//    share of them the program draws (the rest add no light and no occlusion and are left
+//    undrawn), and the shares of them inside the band (0 <= b <= 1), in the seam window at the end
+//    of each path (where the style is evaluated twice), in the end fade, and whose output stays
+//    below 1/255 in every channel (work that leaves no visible trace);
 //  - the CPU time (every thread: the software rasteriser's work, steadier than wall time on a
 //    shared machine) of a frame of the program as built, without the seam's second evaluation, with every
 //    noise sum cut to one octave, and with the style replaced by a constant (what is left is the
-//    mesh, the context and the blending), and the host's plain copy for scale.
+//    mesh, the context and the blending), and the host's plain copy (GL_NEAREST) for scale.
 // The variants are made from the style's own text by substitution; they exist only here, to
 // measure, and their pictures are not the styles'.
 #include <GL/glew.h>
@@ -34,6 +35,7 @@ constexpr const char* kStyleCall = "  vec4 r = styleAt(c);\n";
 constexpr const char* kSeamTest = "if (styleFollowsPath() && c.u > c.P - win) {";
 constexpr const char* kOctaveTest = "if (i >= oct) {";
 constexpr const char* kLastWrite = "  oOcc = vec4(0.0, 0.0, 0.0, clamp(r.a, 0.0, 1.0));\n";
+constexpr const char* kUndrawnTest = "if (oCol.a == 0.0 && oOcc.a == 0.0) {";
 
 // `text` with the first `from` replaced by `to`; stops the tool when the text has changed under it.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -45,8 +47,14 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text.replace(at, from.size(), to);
 }
 
+// `text` with every fragment drawn, the ones too faint to show included, so that a count of
+// samples passed counts every fragment the program shades.
+std::string shaded(const std::string& text) {
+  return text.find(kUndrawnTest) == std::string::npos ? text : replaced(text, kUndrawnTest, "if (false) {");
+}
+
 std::string keepOnly(const std::string& text, const std::string& condition) {
-  return replaced(text, kStyleCall, "  if (!(" + condition + ")) discard;\n" + kStyleCall);
+  return replaced(shaded(text), kStyleCall, "  if (!(" + condition + ")) discard;\n" + kStyleCall);
 }
 
 struct Variant {
@@ -56,13 +64,14 @@ struct Variant {
 };
 
 const Variant kVariants[] = {
-    {"fragments", [](const std::string& t) { return t; }, true},
+    {"fragments", [](const std::string& t) { return shaded(t); }, true},
+    {"drawn", [](const std::string& t) { return t; }, true},
     {"band", [](const std::string& t) { return keepOnly(t, "c.b >= 0.0 && c.b <= 1.0"); }, true},
     {"seam", [](const std::string& t) { return keepOnly(t, "c.u > c.P - min(12.0 * c.T, 0.25 * c.P)"); }, true},
     {"fade", [](const std::string& t) { return keepOnly(t, "endFade < 1.0"); }, true},
     {"invisible",
      [](const std::string& t) {
-       return replaced(t, kLastWrite,
+       return replaced(shaded(t), kLastWrite,
                        std::string(kLastWrite) +
                            "  if (max(max(oCol.r, oCol.g), max(oCol.b, oCol.a)) >= 1.0 / 255.0 || "
                            "oOcc.a >= 1.0 / 255.0) discard;\n");
@@ -107,8 +116,8 @@ int main(int argc, char** argv) {
   glGenQueries(1, &query);
   const double pixels = static_cast<double>(bench::kWidth) * bench::kHeight;
 
-  std::printf("| # | style | fragments / px | band %% | seam %% | fade %% | invisible %% | full | no seam | "
-              "1 octave | flat | copy (CPU ms) |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("| # | style | fragments / px | drawn %% | band %% | seam %% | fade %% | invisible %% | full | no seam | "
+              "1 octave | flat | copy (CPU ms) |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (int style : styles) {
     const std::string text = fx::singleStyleFragmentSource(style);
     double counts[kVariantCount] = {};
@@ -135,12 +144,12 @@ int main(int argc, char** argv) {
       }
     }
     std::vector<double> copies;
-    for (int i = 0; i < 3; ++i) copies.push_back(host.timedCopy().cpu);
+    for (int i = 0; i < 3; ++i) copies.push_back(host.timedPlainCopy().cpu);
     const double all = std::max(counts[0], 1.0);
-    std::printf("| %d | %s | %.2f | %.0f | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", style,
+    std::printf("| %d | %s | %.2f | %.0f | %.0f | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", style,
                 fx::stylePresets[static_cast<size_t>(style)].name, counts[0] / pixels, 100.0 * counts[1] / all,
-                100.0 * counts[2] / all, 100.0 * counts[3] / all, 100.0 * counts[4] / all, 1000.0 * times[5],
-                1000.0 * times[6], 1000.0 * times[7], 1000.0 * times[8], 1000.0 * median(copies));
+                100.0 * counts[2] / all, 100.0 * counts[3] / all, 100.0 * counts[4] / all, 100.0 * counts[5] / all,
+                1000.0 * times[6], 1000.0 * times[7], 1000.0 * times[8], 1000.0 * times[9], 1000.0 * median(copies));
     std::fflush(stdout);
   }
   return 0;

@@ -120,6 +120,7 @@ ffgl::FFResult FxPlugin::processOpenGl(const ffgl::ProcessOpenGLStruct* frame) {
 void FxPlugin::takeInput(const ffgl::ProcessOpenGLStruct& frame) {
   inputTexture_ = 0;
   inputWidth_ = 0;
+  inputHeight_ = 0;
   maxUV_[0] = 1.0f;
   maxUV_[1] = 1.0f;
   if (frame.numInputTextures < 1 || frame.inputTextures == nullptr) return;
@@ -127,6 +128,7 @@ void FxPlugin::takeInput(const ffgl::ProcessOpenGLStruct& frame) {
   if (input == nullptr) return;
   inputTexture_ = input->Handle;
   inputWidth_ = static_cast<int>(input->Width);
+  inputHeight_ = static_cast<int>(input->Height);
   if (input->HardwareWidth != 0) {
     maxUV_[0] = static_cast<float>(input->Width) / static_cast<float>(input->HardwareWidth);
   }

@@ -96,6 +96,7 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   std::uint64_t frameCount() const { return frameCount_; }
   GLuint inputTexture() const { return inputTexture_; }
   int inputWidth() const { return inputWidth_; }
+  int inputHeight() const { return inputHeight_; }
   const float* maxUV() const { return maxUV_; }
   GLuint hostFbo() const { return hostFbo_; }
   // An offline render (the render tool): its frames have no deadline, and each must show all it
@@ -143,6 +144,7 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   double ownBeats_ = 0.0;
   GLuint inputTexture_ = 0;
   int inputWidth_ = 0;
+  int inputHeight_ = 0;
   float maxUV_[2] = {1.0f, 1.0f};
   GLuint hostFbo_ = 0;
   GLuint emptyVao_ = 0;

@@ -13,6 +13,7 @@ namespace {
   X(glAttachShader)              \
   X(glBindBuffer)                \
   X(glBindFramebuffer)           \
+  X(glBindSampler)               \
   X(glBindVertexArray)           \
   X(glBlendEquation)             \
   X(glBlendEquationSeparate)     \
@@ -24,11 +25,13 @@ namespace {
   X(glCreateShader)              \
   X(glDeleteBuffers)             \
   X(glDeleteProgram)             \
+  X(glDeleteSamplers)            \
   X(glDeleteShader)              \
   X(glDeleteVertexArrays)        \
   X(glDetachShader)              \
   X(glEnableVertexAttribArray)   \
   X(glGenBuffers)                \
+  X(glGenSamplers)               \
   X(glGenVertexArrays)           \
   X(glGetBufferParameteri64v)    \
   X(glGetProgramInfoLog)         \
@@ -38,6 +41,7 @@ namespace {
   X(glGetStringi)                \
   X(glGetUniformLocation)        \
   X(glLinkProgram)               \
+  X(glSamplerParameteri)         \
   X(glShaderSource)              \
   X(glUniform1f)                 \
   X(glUniform1i)                 \

@@ -42,6 +42,12 @@ bool FrameRenderer::create() {
 
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
 
+  glGenSamplers(1, &nearestSampler_);
+  glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
   glGenTextures(1, &sliceDataTexture_);
   glBindTexture(GL_TEXTURE_2D, sliceDataTexture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -63,6 +69,10 @@ void FrameRenderer::release() {
   mesh_.release();
   stylePrograms_.release();
   copyProgram_.release();
+  if (nearestSampler_ != 0) {
+    glDeleteSamplers(1, &nearestSampler_);
+    nearestSampler_ = 0;
+  }
   if (sliceDataTexture_ != 0) {
     glDeleteTextures(1, &sliceDataTexture_);
     sliceDataTexture_ = 0;
@@ -76,7 +86,17 @@ void FrameRenderer::drawBackground(int output, const FrameInputs& inputs, int wi
     glUseProgram(copyProgram_.program());
     copyProgram_.bindTexture("uIn", 0, inputs.inputTexture);
     setVec2(copyProgram_, "uMaxUV", inputs.maxUV[0], inputs.maxUV[1]);
+    // An input of the viewport's size maps texel for texel onto it, where nearest sampling reads
+    // exactly what filtering would and a software rasteriser copies it in about half the time;
+    // any other size keeps the texture's own filtering. The host's sampler on unit 0 comes back.
+    const bool sameSize = inputs.inputWidth == width && inputs.inputHeight == height;
+    GLint hostSampler = 0;
+    if (sameSize) {
+      glGetIntegerv(GL_SAMPLER_BINDING, &hostSampler);
+      glBindSampler(0, nearestSampler_);
+    }
     drawFullScreenTriangle(copyProgram_, width, height, inputs.emptyVao);
+    if (sameSize) glBindSampler(0, static_cast<GLuint>(hostSampler));
     unbindTextureUnit(0);
     return;
   }

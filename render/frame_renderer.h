@@ -62,6 +62,8 @@ class FrameRenderer {
   ShaderProgram copyProgram_;
   MeshLifecycle mesh_;
   GLuint sliceDataTexture_ = 0;
+  // Reads an input of the output's size for the background copy.
+  GLuint nearestSampler_ = 0;
   GLint maxTextureSize_ = 0;
   std::unique_ptr<SliceClient> sliceClient_;
   std::vector<float> sliceTexels_;

@@ -67,6 +67,8 @@ struct FrameSettings {
 // What the host hands one frame besides the parameters.
 struct FrameInputs {
   GLuint inputTexture = 0;
+  int inputWidth = 0;  // the picture's size in the input texture
+  int inputHeight = 0;
   float maxUV[2] = {1.0f, 1.0f};
   GLuint emptyVao = 0;
   float deltaSeconds = 0.0f;

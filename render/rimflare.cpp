@@ -23,6 +23,8 @@ void Rimflare::renderFrame() {
   const FrameSettings settings = readFrameSettings(*this, params_);
   FrameInputs inputs;
   inputs.inputTexture = inputTexture();
+  inputs.inputWidth = inputWidth();
+  inputs.inputHeight = inputHeight();
   inputs.maxUV[0] = maxUV()[0];
   inputs.maxUV[1] = maxUV()[1];
   inputs.emptyVao = emptyVao();

@@ -83,6 +83,13 @@ void main() {
 
   oCol = vec4(r.rgb, clamp(max(max(r.a, r.r), max(r.g, r.b)), 0.0, 1.0));
   oOcc = vec4(0.0, 0.0, 0.0, clamp(r.a, 0.0, 1.0));
+
+  // A fragment without light or occlusion leaves the picture as it was: it is left undrawn, which
+  // spares its blending (most of a decoration style's mesh, and every frame style's beyond its
+  // cover, ends here).
+  if (oCol.a == 0.0 && oOcc.a == 0.0) {
+    discard;
+  }
 }
 )glsl";
 

@@ -13,9 +13,14 @@ vec4 sFireEdge(Ctx c) {
   zone = max(zone, 0.9 * gl(abs(c.cd), 4.0 * c.T));
   float h = 0.6 + 4.0 * zone;
   float y = max(c.b, 0.0);
-  float n = fbm(vec2(c.u / (1.1 * c.T * c.det), 0.55 * y - 1.7 * c.t), 5);
-  float f = clamp(1.7 * n - y / h, 0.0, 1.0) * smoothstep(-0.6, 0.15, c.b);
-  vec3 fire = fireRamp(1.25 * f) * f * 1.6 * zone;
+  // Five octaves stay below 0.96875, so 1.7 n stays below 1.65: deeper than 1.65 h, outside
+  // b = -0.6 or without a zone the fire is 0.
+  vec3 fire = vec3(0.0);
+  if (c.b > -0.6 && y < 1.65 * h && zone > 0.0) {
+    float n = fbm(vec2(c.u / (1.1 * c.T * c.det), 0.55 * y - 1.7 * c.t), 5);
+    float f = clamp(1.7 * n - y / h, 0.0, 1.0) * smoothstep(-0.6, 0.15, c.b);
+    fire = fireRamp(1.25 * f) * f * 1.6 * zone;
+  }
   return vec4(0.9 * c.A * line + 0.25 * c.A * lineGlow + fire, 0.85 * line);
 }
 

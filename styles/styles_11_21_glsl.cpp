@@ -17,7 +17,10 @@ vec4 sStars(Ctx c) {
     float pos = fract(0.03 * c.t * c.dir * (1.0 + 0.3 * fi) + hash11(fi + 9.0 * c.rnd)) * c.P;
     vec2 p = vec2(wrapD(c.u - pos, c.P), (c.b - 0.15) * c.T);
     float s = c.T * (2.2 + 1.2 * sin(2.0 * c.t + 2.1 * fi));
-    st += star4(p, s);
+    // Farther along the path than 1.67 sizes both rays are 0 and the core below 1e-21.
+    if (abs(p.x) < 1.7 * s) {
+      st += star4(p, s);
+    }
   }
   col += c.B * st;
   // The stars add light only.
@@ -129,6 +132,11 @@ vec4 sRibbons(Ctx c) {
   float sC = abs(c.cd);
   float sM = abs(abs(c.cd) - c.hl);
   float L = min(0.42 * c.hl, 9.0 * c.T) * c.det;
+  // A body lies between b = -0.6 and 2.05 (the centre less and plus the widest half-width) and
+  // within s < L: beyond either, neither ribbon adds anything and the style is exactly clear.
+  if (c.b <= -0.6 || c.b >= 2.05 || min(sC, sM) >= max(L, 1.0)) {
+    return vec4(0.0);
+  }
   float acc = 0.0;
   float hi = 0.0;
   for (int k = 0; k < 2; ++k) {
@@ -185,6 +193,10 @@ vec4 sHooks(Ctx c) {
   float outerDisk = 1.0 - smoothstep(0.92, 1.0, r1);
   float cut = smoothstep(0.78, 0.86, r2);
   float cres = outerDisk * cut * (c.b >= -0.05 ? 1.0 : 0.0);
+  // Off the crescents every term is multiplied by 0.
+  if (cres <= 0.0) {
+    return vec4(0.0);
+  }
   vec3 col = metal(c, c.A, -0.2, 1.3, 1.1) * cres;
   float rim = max(0.0, 1.0 - 9.0 * abs(r1 - 0.9));
   col += 0.7 * c.B * cres * rim * rim;

@@ -27,10 +27,14 @@ vec4 sMetalFrame(Ctx c, vec3 A, vec3 B, float shine) {
 // 23 Emerald: metal of A glowing from within along the middle of the band, a thin line of B down
 // the middle and a glow of A on both sides. Static.
 vec4 sEmerald(Ctx c) {
-  vec3 col = metal(c, c.A, 0.0, 1.0, 0.5);
-  float inner = 0.5 + 0.5 * sin(c.b * PI);
-  col = 0.7 * col + 0.6 * c.A * inner + 0.4 * c.B * lineAt(c.b, 0.5, 0.06, c.aa);
-  vec4 r = frameBase(c, col, 0.4);
+  // Where the frame does not cover, only the glow shows.
+  vec4 r = vec4(0.0);
+  if (frameCover(c, 0.4) > 0.0) {
+    vec3 col = metal(c, c.A, 0.0, 1.0, 0.5);
+    float inner = 0.5 + 0.5 * sin(c.b * PI);
+    col = 0.7 * col + 0.6 * c.A * inner + 0.4 * c.B * lineAt(c.b, 0.5, 0.06, c.aa);
+    r = frameBase(c, col, 0.4);
+  }
   r.rgb += 0.4 * c.A * gl(distB(c, 0.0, 1.0), 0.6 * c.T * c.glow);
   return r;
 }
@@ -72,6 +76,9 @@ vec4 sMarble(Ctx c, vec3 A, vec3 B) {
 
 // 26 Gold Flame: polished metal of A with flames of B licking over its outer part.
 vec4 sGoldFlame(Ctx c) {
+  if (frameCover(c, 0.35) <= 0.0) {
+    return vec4(0.0);
+  }
   vec3 col = metal(c, c.A, 0.0, 1.0, 0.7);
   float n = fbm(vec2(c.u / (0.45 * c.T * c.det), 2.2 * c.b - 1.3 * c.t), 5);
   float f = smoothstep(0.5, 0.85, n) * (1.0 - smoothstep(0.0, 0.6, c.b));
