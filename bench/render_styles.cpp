@@ -19,6 +19,8 @@
 
 #include <GL/glew.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -92,6 +94,22 @@ class HostedPlugin {
   }
 
   bool setStyle(int style) { return setOption("Style", style); }
+  bool setGrid(int columns, int rows) { return setValue("Columns", float(columns)) && setValue("Rows", float(rows)); }
+
+  // The process call alone, the GPU's work of the frame not waited for: the plugin's own work on
+  // the host's thread, in wall time and in the thread's CPU time.
+  Timing processCall(const Host& host) {
+    glFinish();
+    timespec cpu0{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+    const auto start = bench::Clock::now();
+    instance_->processFrame({&host.input()}, host.target().fbo());
+    const double wall = bench::secondsSince(start);
+    timespec cpu1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+    glFinish();
+    return {wall, double(cpu1.tv_sec - cpu0.tv_sec) + 1e-9 * double(cpu1.tv_nsec - cpu0.tv_nsec)};
+  }
 
   // One frame into the host's output: the process call, finished.
   Timing timedFrame(const Host& host) {
@@ -253,6 +271,34 @@ void ProcessCall(benchmark::State& state) {
   state.counters["slices"] = slices;
 }
 BENCHMARK(ProcessCall)->Arg(9)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30);
+
+// The process call of the library under test (0) and of the one named with --before (1), through
+// plugMain, at 9 and 1000 slices on unchanged frames; the counter cpu_us is the host thread's CPU.
+void LibraryProcessCall(benchmark::State& state) {
+  Rig* r = rig();
+  HostedPlugin* plugin = r == nullptr ? nullptr : (state.range(1) == 0 ? r->after.get() : r->before.get());
+  if (plugin == nullptr) {
+    state.SkipWithError("no such library");
+    return;
+  }
+  const bool many = state.range(0) == 1000;
+  plugin->setStyle(2);
+  plugin->setGrid(many ? 40 : 3, many ? 25 : 3);
+  plugin->processCall(*r->host);
+  double cpu = 0.0;
+  for (auto _ : state) {
+    const Timing t = plugin->processCall(*r->host);
+    state.SetIterationTime(t.wall);
+    cpu += t.cpu;
+  }
+  plugin->setGrid(3, 3);
+  state.counters["cpu_us"] = 1e6 * cpu / double(state.iterations());
+}
+BENCHMARK(LibraryProcessCall)
+    ->ArgsProduct({{9, 1000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(60);
 
 std::string cpuModel() {
   std::ifstream cpuinfo("/proc/cpuinfo");

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -30,8 +29,21 @@ const std::map<std::string, std::set<std::string>>& allowedImports() {
   return allowed;
 }
 
+// The folder of a line `#include "folder/file.h"`, or "" for any other line.
+std::string includedFolder(const std::string& line) {
+  const size_t hash = line.find_first_not_of(" \t");
+  if (hash == std::string::npos || line[hash] != '#') return "";
+  const size_t word = line.find_first_not_of(" \t", hash + 1);
+  if (word == std::string::npos || line.compare(word, 7, "include") != 0) return "";
+  const size_t quote = line.find_first_not_of(" \t", word + 7);
+  if (quote == std::string::npos || line[quote] != '"') return "";
+  const size_t slash = line.find('/', quote + 1);
+  const size_t close = line.find('"', quote + 1);
+  if (slash == std::string::npos || slash > close) return "";
+  return line.substr(quote + 1, slash - quote - 1);
+}
+
 TEST(Layering, EveryFolderImportsOnlyTheFoldersBelowIt) {
-  const std::regex include(R"re(^\s*#\s*include\s*"([a-z_]+)/)re");
   int filesRead = 0;
   for (const auto& [folder, allowed] : allowedImports()) {
     const fs::path root = fs::path(fx::test::sourceDir()) / folder;
@@ -45,9 +57,9 @@ TEST(Layering, EveryFolderImportsOnlyTheFoldersBelowIt) {
       int number = 0;
       while (std::getline(file, line)) {
         ++number;
-        std::smatch match;
-        if (std::regex_search(line, match, include) && allowed.count(match[1].str()) == 0) {
-          ADD_FAILURE() << entry.path().string() << ":" << number << " imports from " << match[1].str() << "/";
+        const std::string from = includedFolder(line);
+        if (!from.empty() && allowed.count(from) == 0) {
+          ADD_FAILURE() << entry.path().string() << ":" << number << " imports from " << from << "/";
         }
       }
     }

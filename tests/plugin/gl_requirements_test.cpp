@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
+#include <vector>
 #include <string>
 
 #ifndef _WIN32
@@ -48,13 +49,30 @@ TEST(GlRequirements, ReadsTheDesktopVersionAtTheStartOfGlVersion) {
 }
 
 #ifndef _WIN32
+bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Every name "gl" + capital + word bytes that a "(" follows (spaces between allowed). Plain string
+// scanning: std::regex trips GCC 12's uninitialised-value warning under the sanitizers.
+std::vector<std::string> glCallsIn(const std::string& text) {
+  std::vector<std::string> names;
+  for (size_t at = text.find("gl"); at != std::string::npos; at = text.find("gl", at + 1)) {
+    if (at > 0 && isWordByte(text[at - 1])) continue;
+    if (at + 2 >= text.size() || !std::isupper(static_cast<unsigned char>(text[at + 2]))) continue;
+    size_t end = at + 2;
+    while (end < text.size() && isWordByte(text[end])) ++end;
+    size_t next = end;
+    while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next]))) ++next;
+    if (next < text.size() && text[next] == '(') names.push_back(text.substr(at, end - at));
+  }
+  return names;
+}
+
 // Every GL function beyond 1.1 that the plugin's sources call must be on the list that GL initialise
 // checks, or a context without it passes the check and the call goes through null. GLEW has a
 // pointer variable "__glewX" for exactly those functions; GL 1.0 and 1.1 functions and the plugin's
 // own gl-prefixed names (glReady, glFailed) have none.
 TEST(GlRequirements, ListEveryEntryPointThePluginSourcesCall) {
   const std::set<std::string> listed(fx::requiredGlEntryPointNames().begin(), fx::requiredGlEntryPointNames().end());
-  const std::regex call(R"(\b(gl[A-Z]\w*)\s*\()");
   std::set<std::string> called;
   for (const char* folder : {"platform", "ffgl", "slices", "plugin", "gl", "geometry", "styles", "render"}) {
     const std::filesystem::path root = std::filesystem::path(fx::test::sourceDir()) / folder;
@@ -64,9 +82,7 @@ TEST(GlRequirements, ListEveryEntryPointThePluginSourcesCall) {
       if (extension != ".cpp" && extension != ".h") continue;
       std::ifstream in(entry.path(), std::ios::binary);
       const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
-        called.insert((*it)[1].str());
-      }
+      for (const std::string& name : glCallsIn(text)) called.insert(name);
     }
   }
   int glewFunctions = 0;
