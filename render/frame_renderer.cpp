@@ -175,8 +175,8 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
   animation.bpm = inputs.bpm;
   animation.beatPosition = inputs.beatPosition;
   animation.flashFired = settings.flashPending;
-  computeSliceData(sliceCount, SliceDataSource{drawn.outlines, drawn.enabled, drawn.drawn, drawn.pathLengths, drawn.extents},
-                   animation, animation_, sliceTexels_);
+  const SliceDataSource source{drawn.outlines, drawn.enabled, drawn.drawn, drawn.pathLengths, drawn.extents};
+  computeSliceData(sliceCount, source, animation, animation_, sliceTexels_);
   uploadSliceData(sliceCount);
 
   animationTime_ += static_cast<double>(inputs.deltaSeconds) * static_cast<double>(settings.style.speed);
