@@ -17,6 +17,7 @@
 #include "render/program_texts.h"
 #include "styles/style_table.h"
 #include "styles/style_shader_sources.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -42,30 +43,9 @@ std::vector<Pair> pluginPrograms() {
   return pairs;
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("korva-glslang-" + std::to_string(random()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string write(const Stage& stage) const {
-    const std::filesystem::path file = path_ / stage.name;
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << stage.text;
-    return file.string();
-  }
-
- private:
-  std::filesystem::path path_;
-};
+std::string written(const fx::test::TempFolder& folder, const Stage& stage) {
+  return folder.write(stage.name, stage.text);
+}
 
 struct ToolRun {
   int status = -1;
@@ -106,32 +86,33 @@ class GlslangValidation : public ::testing::Test {
 TEST_F(GlslangValidation, EveryStageTheValidatorIsGivenIsCheckedForTheVersionItDeclares) {
   // A stage with an error must fail and one with a warning must show it, or the checks below prove
   // nothing: both are texts a 4.10 core compiler must complain about.
-  const TempFolder folder;
-  const ToolRun broken = runValidator({folder.write({"broken.frag", "#version 410 core\nvoid main() { undefined = 1; }\n"})});
+  const fx::test::TempFolder folder("korva-glslang");
+  const ToolRun broken =
+      runValidator({folder.write("broken.frag", "#version 410 core\nvoid main() { undefined = 1; }\n")});
   EXPECT_NE(broken.status, 0) << broken.output;
   EXPECT_NE(broken.output.find("ERROR"), std::string::npos) << broken.output;
   const ToolRun warned = runValidator(
-      {folder.write({"warned.frag", "#version 410 core\n#extension GL_KORVA_nothing : warn\nvoid main() {}\n"})});
+      {folder.write("warned.frag", "#version 410 core\n#extension GL_KORVA_nothing : warn\nvoid main() {}\n")});
   EXPECT_NE(warned.output.find("WARNING"), std::string::npos) << warned.output;
 }
 
 TEST_F(GlslangValidation, EveryPluginStageCompilesWithoutErrorOrWarning) {
-  const TempFolder folder;
+  const fx::test::TempFolder folder("korva-glslang");
   const std::vector<Pair> pairs = pluginPrograms();
   for (size_t i = 0; i < pairs.size(); ++i) {
     const Pair& pair = pairs[i];
     // The two vertex stages are shared; each is checked with its first program.
-    if (i == 0 || i == pairs.size() - 1) expectClean(runValidator({folder.write(pair.vertex)}), pair.vertex.name);
+    if (i == 0 || i == pairs.size() - 1) expectClean(runValidator({written(folder, pair.vertex)}), pair.vertex.name);
     ASSERT_FALSE(pair.fragment.text.empty()) << pair.fragment.name;
     EXPECT_EQ(pair.fragment.text.rfind("#version 410 core\n", 0), 0u) << pair.fragment.name;
-    expectClean(runValidator({folder.write(pair.fragment)}), pair.fragment.name);
+    expectClean(runValidator({written(folder, pair.fragment)}), pair.fragment.name);
   }
 }
 
 TEST_F(GlslangValidation, EveryPluginProgramLinks) {
-  const TempFolder folder;
+  const fx::test::TempFolder folder("korva-glslang");
   for (const Pair& pair : pluginPrograms()) {
-    expectClean(runValidator({"-l", folder.write(pair.vertex), folder.write(pair.fragment)}),
+    expectClean(runValidator({"-l", written(folder, pair.vertex), written(folder, pair.fragment)}),
                 pair.vertex.name + " + " + pair.fragment.name);
   }
 }
