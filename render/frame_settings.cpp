@@ -43,17 +43,19 @@ FrameSettings readFrameSettings(const FxPlugin& plugin, const RimflareParams& p)
 
   StyleSettings& style = s.style;
   style.style = std::clamp(readOption(value(p.style)), 0, kLastStyle);
-  const StylePreset& preset = stylePresets[static_cast<size_t>(style.style)];
   const int colors = readOption(value(p.colors));
-  for (int i = 0; i < 3; ++i) {
-    style.colorA[i] = colors == kColorsCustom ? value(p.colorA + i) : preset.colorA[i];
-    style.colorB[i] = colors == kColorsCustom ? value(p.colorB + i) : preset.colorB[i];
-  }
   style.presetColors = colors != kColorsCustom;
+  if (!style.presetColors) {
+    for (int i = 0; i < 3; ++i) {
+      style.colorA[i] = value(p.colorA + i);
+      style.colorB[i] = value(p.colorB + i);
+    }
+  }
   style.rainbow = colors == kColorsRainbow;
   style.speed = value(p.speed);
   style.direction = readOption(value(p.direction)) == 0 ? 1.0f : -1.0f;
-  style.glow = std::max(readGlow(value(p.glow)), kLeastShaderGlow);
+  const float glow = readGlow(value(p.glow));
+  style.glow = std::max(glow, kLeastShaderGlow);
   style.detail = readPatternSize(value(p.patternSize));
   style.brightness = value(p.brightness);
   style.opacity = value(p.opacity);
@@ -66,11 +68,11 @@ FrameSettings readFrameSettings(const FxPlugin& plugin, const RimflareParams& p)
   band.thickness = value(p.thickness);
   band.position = readOption(value(p.position));
   band.inset = value(p.inset);
-  band.glow = readGlow(value(p.glow));
+  band.glow = glow;
   band.corners = readOption(value(p.corners));
   band.roundSize = value(p.roundSize);
   band.patternSize = style.detail;
-  geometry.band = computeBandGeometry(band, bandStyleOf(preset));
+  geometry.band = computeBandGeometry(band, bandStyleOf(stylePresets[static_cast<size_t>(style.style)]));
   geometry.layout.layout = readOption(value(p.layout));
   geometry.layout.columns = readOption(value(p.columns));
   geometry.layout.rows = readOption(value(p.rows));

@@ -40,9 +40,11 @@ struct GeometrySettings {
 // The style's uniforms, as the shader takes them.
 struct StyleSettings {
   int style = 0;  // index into the style table, clamped to it
-  float colorA[3] = {0.0f, 0.0f, 0.0f};  // the preset's colours, or the custom ones with "Custom"
+  // With "Colors" on "Style" or "Rainbow" the drawn style's preset colours are used (the renderer
+  // takes them from the style table); with "Custom", colorA and colorB.
+  bool presetColors = true;
+  float colorA[3] = {0.0f, 0.0f, 0.0f};
   float colorB[3] = {0.0f, 0.0f, 0.0f};
-  bool presetColors = true;  // colorA and colorB are the style's own
   bool rainbow = false;
   float speed = 0.0f;      // scales the style clock
   float direction = 1.0f;  // uDir: 1 clockwise, -1 counter-clockwise

@@ -8,19 +8,19 @@
 namespace fx {
 namespace {
 
-GeometryRequest geometryInputs(const GeometrySettings& settings, const SetupPtr& setup, std::uint64_t key) {
-  GeometryRequest inputs;
-  inputs.key = key;
-  inputs.layout = settings.layout.layout;
-  inputs.setup = setup;
-  inputs.width = settings.width;
-  inputs.height = settings.height;
-  inputs.columns = settings.layout.columns;
-  inputs.rows = settings.layout.rows;
-  inputs.gapPixels = static_cast<float>(settings.width) * settings.layout.gap;
-  inputs.onlySlices = settings.layout.onlySlices;
-  inputs.band = settings.band;
-  return inputs;
+GeometryRequest geometryRequest(const GeometrySettings& settings, const SetupPtr& setup, std::uint64_t key) {
+  GeometryRequest request;
+  request.key = key;
+  request.layout = settings.layout.layout;
+  request.setup = setup;
+  request.width = settings.width;
+  request.height = settings.height;
+  request.columns = settings.layout.columns;
+  request.rows = settings.layout.rows;
+  request.gapPixels = static_cast<float>(settings.width) * settings.layout.gap;
+  request.onlySlices = settings.layout.onlySlices;
+  request.band = settings.band;
+  return request;
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ MeshLifecycle::~MeshLifecycle() = default;
 
 void MeshLifecycle::release() {
   // The background build ends before anything it could hand over goes.
-  builder_.stop();
+  buildRunner_.stop();
   uploading_.reset();
   for (PagedMesh& mesh : meshes_) mesh.release();
 }
@@ -43,22 +43,22 @@ bool MeshLifecycle::update(const GeometrySettings& settings, const SetupPtr& set
   // A refused mesh is not tried again while it stays wanted; any other key forgets it.
   if (key != refusedKey_) refusedKey_ = 0;
   const bool settled = key == drawnKey_ || key == refusedKey_;
-  if (settled && !uploading_ && !builder_.pending()) return false;
+  if (settled && !uploading_ && !buildRunner_.pending()) return false;
 
   // Work for a key that is no longer wanted is dropped.
   if (uploading_ && uploading_->key() != key) uploading_.reset();
-  if (builder_.pending() && builder_.pendingKey() != key) builder_.cancel();
+  if (buildRunner_.pending() && buildRunner_.pendingKey() != key) buildRunner_.cancel();
 
-  if (!settled && !uploading_ && !builder_.pending()) {
+  if (!settled && !uploading_ && !buildRunner_.pending()) {
     // Built at once, so small enough to upload at once too: the frame shows what changed.
-    startUpload(builder_.start(geometryInputs(settings, setup, key), std::move(geometry_.mesh),
+    startUpload(buildRunner_.start(geometryRequest(settings, setup, key), std::move(geometry_.mesh),
                                wholeAtOnce ? GeometryBuild::kNoLimit : kInFrameVertices,
                                wholeAtOnce ? GeometryBuild::kNoTimeLimit : kInFrameWorkSeconds));
     while (uploading_ && !uploadMesh().complete() && !uploadMesh().failed()) {
       uploadMesh().writeNextPage(uploading_->geometry().mesh.data());
     }
   }
-  if (!uploading_) startUpload(builder_.poll());
+  if (!uploading_) startUpload(buildRunner_.poll());
   if (!uploading_) return false;
   // A mesh built in the background goes up a page per frame.
   if (!uploadMesh().complete() && !uploadMesh().writeNextPage(uploading_->geometry().mesh.data())) {

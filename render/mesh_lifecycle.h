@@ -64,7 +64,7 @@ class MeshLifecycle {
   std::uint64_t latestKey_ = 0;
   // The key of a mesh the GPU refused to store: not tried again until the key changes.
   std::uint64_t refusedKey_ = 0;
-  GeometryBuildRunner builder_;
+  GeometryBuildRunner buildRunner_;
   std::unique_ptr<GeometryBuild> uploading_;
   std::uint64_t loggedBudgetKey_ = 0;
 };
