@@ -43,6 +43,9 @@ BandGeometry computeBandGeometry(const BandSettings& inputs, const BandStyle& st
   // the extra term is exactly 0 and every value is the unscaled one, bit for bit.
   band.innerLimit = std::max(0.0f, t - band.edge0 + band.innerReachScaled * t + (k - 1.0f) * t);
   band.outerExtent = std::max(0.0f, band.edge0 + band.outerReachScaled * t);
+  // Growing shapes grow inward from the outer boundary.
+  band.lightFrom = style.lightFrom;
+  band.lightTo = style.lightTo * k;
   return band;
 }
 
@@ -56,6 +59,9 @@ BandParams sliceBandParams(const BandGeometry& band, const SliceOutline& slice) 
   }
   params.innerExtent = std::min(band.innerLimit, m > 1.0f ? 0.49f * m : 0.49f);
   params.outerExtent = band.outerExtent;
+  // b = (edge0 - v) / T: the light range in offsets across the band.
+  params.drawnLow = band.edge0 - band.lightTo * band.thickness;
+  params.drawnHigh = band.edge0 - band.lightFrom * band.thickness;
   return params;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "geometry/slice_layouts.h"
 
 namespace fx {
@@ -21,6 +23,9 @@ struct BandSettings {
   float patternSize = 1.0f;        // readPatternSize("Pattern Size")
 };
 
+// A light range without a limit on that side.
+inline constexpr float kUnlimitedLight = std::numeric_limits<float>::infinity();
+
 // What the band takes from the style: its thickness, corners and how far its drawing reaches.
 struct BandStyle {
   float thicknessFraction = 0.0f;  // band thickness as a fraction of the output height
@@ -28,6 +33,11 @@ struct BandStyle {
   float innerReach = 0.0f;         // drawing area beyond the band, inward, in thicknesses
   float outerReach = 0.0f;         // drawing area beyond the band, outward, in thicknesses
   bool reachGrowsWithPatternSize = false;
+  // The band coordinates (b: 0 on the outer boundary, 1 on the inner one) between which the style
+  // can show light, its antialiasing aside; beyond them the mesh keeps its extents (the end fade
+  // reads them) but is left undrawn. Scaled like the reach for a style whose shapes grow.
+  float lightFrom = -kUnlimitedLight;
+  float lightTo = kUnlimitedLight;
 };
 
 // The band shared by all slices of one frame, in pixels; each slice turns it into its own
@@ -44,13 +54,18 @@ struct BandGeometry {
   float reachScale = 1.0f;
   float innerReachScaled = 0.0f;  // preset innerReach * R * reachScale (part of the geometry key)
   float outerReachScaled = 0.0f;  // preset outerReach * R * reachScale (part of the geometry key)
+  float lightFrom = -kUnlimitedLight;  // the style's light range in band units (part of the geometry key)
+  float lightTo = kUnlimitedLight;
 };
 
-// Per-slice band: corner radius and how far the mesh reaches on each side of the outline.
+// Per-slice band: corner radius and how far the mesh reaches on each side of the outline, and the
+// offsets across the band (v: + outside, - inside) between which it is drawn.
 struct BandParams {
   float radius = 0.0f;
   float innerExtent = 0.0f;
   float outerExtent = 0.0f;
+  float drawnLow = -kUnlimitedLight;
+  float drawnHigh = kUnlimitedLight;
 };
 
 BandGeometry computeBandGeometry(const BandSettings& inputs, const BandStyle& style);

@@ -10,6 +10,10 @@ namespace fx {
 namespace {
 
 constexpr float kMinTwiceArea = 1e-6f;
+// A segment is four triangles; cut at the drawn offsets each leaves a polygon of up to five
+// corners, three triangles.
+constexpr size_t kSegmentTriangles = 4;
+constexpr size_t kMostCutSegmentTriangles = 12;
 
 void makeVertices(const PathPoint& p, const BandParams& band, float cd, float hl, float slice,
                   BorderVertex out[3]) {
@@ -42,7 +46,7 @@ float* writeVertex(const BorderVertex& v, float* out) {
   return out + kBorderVertexFloats;
 }
 
-float* writeTriangle(const BorderVertex& a, const BorderVertex& b, const BorderVertex& c, float* out) {
+float* writeWholeTriangle(const BorderVertex& a, const BorderVertex& b, const BorderVertex& c, float* out) {
   const float bx = b.pos[0] - a.pos[0];
   const float by = b.pos[1] - a.pos[1];
   const float cx = c.pos[0] - a.pos[0];
@@ -56,6 +60,79 @@ float* writeTriangle(const BorderVertex& a, const BorderVertex& b, const BorderV
   return writeVertex(c, out);
 }
 
+// The point of edge a-b where v equals `v`, every attribute interpolated with it. The end with the
+// lower v is always taken first, so two triangles that share the edge cut it at the very same point.
+BorderVertex pointAtOffset(const BorderVertex& a, const BorderVertex& b, float v) {
+  const BorderVertex& from = a.v <= b.v ? a : b;
+  const BorderVertex& to = a.v <= b.v ? b : a;
+  const float t = (v - from.v) / (to.v - from.v);
+  float f[kBorderVertexFloats];
+  float g[kBorderVertexFloats];
+  std::memcpy(f, &from, sizeof f);
+  std::memcpy(g, &to, sizeof g);
+  for (size_t i = 0; i < kBorderVertexFloats; ++i) f[i] += t * (g[i] - f[i]);
+  BorderVertex point;
+  std::memcpy(&point, f, sizeof f);
+  point.v = v;
+  return point;
+}
+
+// The antialiasing margin for the gradient of v across triangle abc.
+float triangleMargin(const BorderVertex& a, const BorderVertex& b, const BorderVertex& c) {
+  const float x1 = b.pos[0] - a.pos[0];
+  const float y1 = b.pos[1] - a.pos[1];
+  const float x2 = c.pos[0] - a.pos[0];
+  const float y2 = c.pos[1] - a.pos[1];
+  const float v1 = b.v - a.v;
+  const float v2 = c.v - a.v;
+  const float area = x1 * y2 - y1 * x2;
+  const float gx = (v1 * y2 - v2 * y1) / area;
+  const float gy = (v2 * x1 - v1 * x2) / area;
+  return antialiasingMargin(std::hypot(gx, gy));
+}
+
+// Keeps of polygon `in` (n vertices) the part on the kept side of v = limit (above it when `above`).
+size_t clipAtOffset(const BorderVertex* in, size_t n, float limit, bool above, BorderVertex* out) {
+  size_t count = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const BorderVertex& p = in[i];
+    const BorderVertex& q = in[(i + 1) % n];
+    const bool pKept = above ? p.v >= limit : p.v <= limit;
+    const bool qKept = above ? q.v >= limit : q.v <= limit;
+    if (pKept) out[count++] = p;
+    if (pKept != qKept) out[count++] = pointAtOffset(p, q, limit);
+  }
+  return count;
+}
+
+// Writes the part of triangle abc whose v lies between the band's drawn offsets (widened by the
+// antialiasing margin). v and every other attribute are linear across the triangle, so the part
+// kept is cut along a line of constant v and interpolates every attribute exactly as the whole did.
+float* writeTriangle(const BorderVertex& a, const BorderVertex& b, const BorderVertex& c, const BandParams& band,
+                     float* out) {
+  const float lowest = std::min({a.v, b.v, c.v});
+  const float highest = std::max({a.v, b.v, c.v});
+  if (lowest >= band.drawnLow && highest <= band.drawnHigh) {
+    return writeWholeTriangle(a, b, c, out);
+  }
+  const float margin = triangleMargin(a, b, c);
+  const float low = band.drawnLow - margin;
+  const float high = band.drawnHigh + margin;
+  // Negated so that NaN offsets or a degenerate triangle's NaN margin keep the whole triangle,
+  // which the area test then judges.
+  if (!(lowest < low || highest > high)) {
+    return writeWholeTriangle(a, b, c, out);
+  }
+  if (highest <= low || lowest >= high) return out;
+  BorderVertex first[4];
+  BorderVertex second[5];
+  const BorderVertex corners[3] = {a, b, c};
+  const size_t n = clipAtOffset(corners, 3, low, true, first);
+  const size_t m = clipAtOffset(first, n, high, false, second);
+  for (size_t i = 1; i + 1 < m; ++i) out = writeWholeTriangle(second[0], second[i], second[i + 1], out);
+  return out;
+}
+
 void setCornerDistance(BorderVertex v[3], float cd) {
   v[0].cornerDistance = cd;
   v[1].cornerDistance = cd;
@@ -64,7 +141,7 @@ void setCornerDistance(BorderVertex v[3], float cd) {
 
 // The quad strip between path points r and r + 1: outer half, then inner half.
 float* appendSegment(const PathPoint& pr, const PathPoint& pn, const BorderVertex* storedR,
-                     const BorderVertex* storedN, float* out) {
+                     const BorderVertex* storedN, const BandParams& band, float* out) {
   BorderVertex r[3] = {storedR[0], storedR[1], storedR[2]};
   BorderVertex n[3] = {storedN[0], storedN[1], storedN[2]};
   // Keeps aCD linear along the segments that touch a corner instead of jumping at the midpoint.
@@ -80,10 +157,10 @@ float* appendSegment(const PathPoint& pr, const PathPoint& pn, const BorderVerte
   const BorderVertex& cN = n[0];
   const BorderVertex& oN = n[1];
   const BorderVertex& iN = n[2];
-  out = writeTriangle(cR, oR, oN, out);
-  out = writeTriangle(cR, oN, cN, out);
-  out = writeTriangle(cR, cN, iN, out);
-  return writeTriangle(cR, iN, iR, out);
+  out = writeTriangle(cR, oR, oN, band, out);
+  out = writeTriangle(cR, oN, cN, band, out);
+  out = writeTriangle(cR, cN, iN, band, out);
+  return writeTriangle(cR, iN, iR, band, out);
 }
 
 }  // namespace
@@ -112,7 +189,8 @@ float appendBorderMesh(const Outline& contour, const BandParams& band, int slice
   // Room for every triangle of every segment in the scratch buffer, which only ever grows; the kept
   // triangles are then copied to the mesh at once. Under a vertex limit the room stops one segment
   // beyond it, so the scratch never grows much past the limit.
-  const size_t segmentFloats = 4 * 3 * kBorderVertexFloats;
+  const bool cut = band.drawnLow > -band.innerExtent || band.drawnHigh < band.outerExtent;
+  const size_t segmentFloats = (cut ? kMostCutSegmentTriangles : kSegmentTriangles) * 3 * kBorderVertexFloats;
   size_t room = (points.size() - 1) * segmentFloats;
   if (maxVertices < room / kBorderVertexFloats) {
     room = std::min(room, maxVertices * kBorderVertexFloats + segmentFloats);
@@ -126,7 +204,8 @@ float appendBorderMesh(const Outline& contour, const BandParams& band, int slice
     if (static_cast<size_t>(out - first) + segmentFloats > room) {
       return kMeshOverLimit;
     }
-    out = appendSegment(points[k], points[k + 1], &scratch.vertices[k * 3], &scratch.vertices[(k + 1) * 3], out);
+    out = appendSegment(points[k], points[k + 1], &scratch.vertices[k * 3], &scratch.vertices[(k + 1) * 3], band,
+                        out);
   }
   if (static_cast<size_t>(out - first) / kBorderVertexFloats > maxVertices) {
     return kMeshOverLimit;

@@ -32,12 +32,19 @@ struct BorderMeshScratch {
   Outline thinned;                     // a dense contour after thinning
 };
 
+// How far beyond the band's drawn offsets (BandParams::drawnLow, drawnHigh) a triangle whose v
+// changes by `gradient` per pixel is still drawn: the styles' antialiasing spreads an edge over
+// 0.75 times the change of b to the next pixel on both axes together, up to 1.06 times the
+// gradient, and half a pixel more keeps rounding clear of it.
+inline float antialiasingMargin(float gradient) { return 0.5f + 1.1f * gradient; }
+
 // appendBorderMesh's result when the contour's triangles would exceed the vertices allowed.
 inline constexpr float kMeshOverLimit = -1.0f;
 inline constexpr std::size_t kUnlimitedMeshVertices = kUnlimitedPathPoints;
 
 // Appends the triangles (independent, three vertices each) of one contour's band to `mesh`, nine
-// floats per vertex, and returns the contour's path length (0, and nothing appended, when the
+// floats per vertex, the part of each between the band's drawn offsets only (the antialiasing
+// margin added; every attribute of the part kept is interpolated as across the whole triangle), and returns the contour's path length (0, and nothing appended, when the
 // contour yields no path). Near-degenerate triangles are left out. When the contour would add more
 // than maxVertices vertices, nothing is appended and kMeshOverLimit is returned; the work stops
 // early once the border path alone has more than a third as many points (with a visible band

@@ -6,6 +6,7 @@
 #include "plugin/fx_plugin.h"
 #include "plugin/whole_number.h"
 #include "render/rimflare_params.h"
+#include "styles/style_shader_sources.h"
 #include "styles/style_table.h"
 
 namespace fx {
@@ -16,9 +17,14 @@ constexpr float kLeastShaderGlow = 0.05f;
 
 }  // namespace
 
-BandStyle bandStyleOf(const StylePreset& preset) {
-  return {preset.thicknessFraction, preset.roundCorners, preset.innerReach, preset.outerReach,
-          preset.reachGrowsWithPatternSize};
+BandStyle bandStyleOf(const StylePreset& preset, bool slicesDrawIn) {
+  BandStyle style{preset.thicknessFraction, preset.roundCorners, preset.innerReach, preset.outerReach,
+                  preset.reachGrowsWithPatternSize, preset.lightFrom, preset.lightTo};
+  if (slicesDrawIn) {
+    style.lightFrom = std::min(style.lightFrom, kDrawInHeadFrom);
+    style.lightTo = std::max(style.lightTo, kDrawInHeadTo);
+  }
+  return style;
 }
 
 int readOption(float value) {
@@ -72,7 +78,8 @@ FrameSettings readFrameSettings(const FxPlugin& plugin, const RimflareParams& p)
   band.corners = readOption(value(p.corners));
   band.roundSize = value(p.roundSize);
   band.patternSize = style.detail;
-  geometry.band = computeBandGeometry(band, bandStyleOf(stylePresets[static_cast<size_t>(style.style)]));
+  const bool slicesDrawIn = readOption(value(p.mode)) == kModeDrawIn;
+  geometry.band = computeBandGeometry(band, bandStyleOf(stylePresets[static_cast<size_t>(style.style)], slicesDrawIn));
   geometry.layout.layout = readOption(value(p.layout));
   geometry.layout.columns = readOption(value(p.columns));
   geometry.layout.rows = readOption(value(p.rows));
@@ -103,7 +110,9 @@ std::uint64_t geometryKey(const GeometrySettings& geometry, std::uint64_t setupD
                           static_cast<float>(layout.rows),
                           layout.gap,
                           band.innerReachScaled,
-                          band.outerReachScaled};
+                          band.outerReachScaled,
+                          band.lightFrom,
+                          band.lightTo};
   std::uint64_t key = hashInt32(geometry.width, kHashSeed);
   for (const float f : floats) key = hashFloat(f, key);
   key = hashInt32(geometry.height, key);

@@ -74,7 +74,7 @@ void main() {
   }
 
   if (headBoost > 0.0) {
-    r.rgb += c.B * headBoost * cover(c.b, -0.3, 1.3, c.aa) * 0.8;
+    r.rgb += c.B * headBoost * cover(c.b, kDrawInHeadFrom, kDrawInHeadTo, c.aa) * 0.8;
   }
   r.rgb = max(r.rgb, 0.0) * uBright;
 

@@ -1,11 +1,26 @@
 #include "styles/style_shader_sources.h"
 
+#include <charconv>
+
 #include "styles/style_table.h"
 
 namespace fx {
 namespace {
 
 constexpr const char* kVersionLine = "#version 410 core\n";
+
+// The shortest text that reads back as the same float.
+std::string floatText(float value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  std::string written(text, result.ptr);
+  if (written.find_first_of(".e") == std::string::npos) written += ".0";
+  return written;
+}
+
+std::string constantGlsl(const char* name, float value) {
+  return std::string("const float ") + name + " = " + floatText(value) + ";\n";
+}
 
 }  // namespace
 
@@ -37,6 +52,8 @@ std::string styleText() {
   text += kStyles11To21Glsl;
   text += kStyles22To32Glsl;
   text += styleDispatchGlsl();
+  text += constantGlsl("kDrawInHeadFrom", kDrawInHeadFrom);
+  text += constantGlsl("kDrawInHeadTo", kDrawInHeadTo);
   text += kStyleMainGlsl;
   return text;
 }

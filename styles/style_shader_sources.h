@@ -27,6 +27,11 @@ extern const char* const kStyles22To32Glsl;  // sMetalFrame .. sLaser
 // The fragment main (end fade, draw-in, seam blend, brightness, the two outputs).
 extern const char* const kStyleMainGlsl;
 
+// While a slice draws in, the head of its path glows across the band from b = kDrawInHeadFrom to
+// kDrawInHeadTo, whatever the style. The fragment main reads them as constants of the same names.
+inline constexpr float kDrawInHeadFrom = -0.3f;
+inline constexpr float kDrawInHeadTo = 1.3f;
+
 // styleAt and styleFollowsPath, generated from the style table. styleAt assigns one result under
 // a flat sequence of conditions rather than returning from a chain of them: a compiler turns a
 // chain into else branches nested as deep as there are styles, past the limits of some drivers.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 
 namespace fx {
 
@@ -20,12 +21,21 @@ struct StylePreset {
   // Silver Hooks' crescents), so above 1 its drawing area grows with it; every other style scales
   // its patterns along the path only.
   bool reachGrowsWithPatternSize;
+  // The band coordinates (b: 0 on the outer boundary, 1 on the inner one) between which the style
+  // can show light at any setting, its antialiasing aside (at the largest "Pattern Size" of 1 for
+  // a style whose shapes grow: they grow with it). Beyond them its mesh is left undrawn; a style
+  // with a glow lights its whole mesh (kLightEverywhere).
+  float lightFrom;
+  float lightTo;
   // The GLSL expression that paints the style for the fragment context `c`.
   const char* shaderCall;
   // Whether the style reads the position along the path. One that does not looks the same at u and
   // at u - P, so the seam blend at the path's end would only mix it with itself and is left out.
   bool followsPath;
 };
+
+// lightFrom or lightTo of a style that can show light on that side as far as its mesh reaches.
+inline constexpr float kLightEverywhere = std::numeric_limits<float>::infinity();
 
 inline constexpr size_t kStyleCount = 33;
 // The style every index beyond the table draws.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -170,6 +171,140 @@ TEST(BorderMesh, RoundSizeOfTheSmallerSideRoundsEveryCorner) {
       EXPECT_NEAR(std::hypot(x.pos[0] - 20.0f, x.pos[1] - 20.0f), 25.0f, 1e-3f);
     }
   }
+}
+
+
+// --- the drawn part of the mesh ---
+
+struct Sampled {
+  bool inside = false;
+  float margin = -1.0f;  // the smallest barycentric weight: how far inside the triangle
+  BorderVertex at{};     // every attribute interpolated at the point
+};
+
+// The mesh's triangle that holds (x, y) most deeply, and its attributes there.
+Sampled sampleMesh(const std::vector<BorderVertex>& mesh, float x, float y) {
+  Sampled best;
+  for (size_t t = 0; t + 2 < mesh.size(); t += 3) {
+    const BorderVertex& a = mesh[t];
+    const BorderVertex& b = mesh[t + 1];
+    const BorderVertex& c = mesh[t + 2];
+    const double area = twiceArea(a, b, c);
+    const double wa = ((b.pos[0] - x) * (c.pos[1] - y) - (b.pos[1] - y) * (c.pos[0] - x)) / area;
+    const double wb = ((c.pos[0] - x) * (a.pos[1] - y) - (c.pos[1] - y) * (a.pos[0] - x)) / area;
+    const double wc = 1.0 - wa - wb;
+    const double least = std::min({wa, wb, wc});
+    if (least < best.margin) continue;
+    best.inside = least >= 0.0;
+    best.margin = static_cast<float>(least);
+    const float* fa = &a.pos[0];
+    const float* fb = &b.pos[0];
+    const float* fc = &c.pos[0];
+    float* out = &best.at.pos[0];
+    for (size_t i = 0; i < kBorderVertexFloats; ++i) {
+      out[i] = static_cast<float>(wa * fa[i] + wb * fb[i] + wc * fc[i]);
+    }
+  }
+  return best;
+}
+
+struct DrawnCase {
+  const char* label;
+  Outline contour;
+  BandParams band;  // drawnLow and drawnHigh cut the mesh
+};
+
+class DrawnPart : public ::testing::TestWithParam<DrawnCase> {};
+
+// Cut at its drawn offsets the mesh covers every point of the whole mesh whose v lies between them,
+// with every attribute as the whole mesh interpolates it there; it reaches beyond them by the
+// antialiasing margin at most, and its triangles do not overlap (no pixel is blended twice).
+TEST_P(DrawnPart, CoversTheDrawnOffsetsWithTheWholeMeshsAttributes) {
+  const DrawnCase& c = GetParam();
+  BandParams whole = c.band;
+  whole.drawnLow = -kUnlimitedLight;
+  whole.drawnHigh = kUnlimitedLight;
+  MeshFloats wholeFloats;
+  MeshFloats drawnFloats;
+  const float wholeLength = appendBorderMesh(c.contour, whole, 0, wholeFloats);
+  ASSERT_FLOAT_EQ(appendBorderMesh(c.contour, c.band, 0, drawnFloats), wholeLength);
+  const auto wholeMesh = vertices(wholeFloats);
+  const auto drawnMesh = vertices(drawnFloats);
+  ASSERT_FALSE(drawnMesh.empty());
+
+  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+  for (const BorderVertex& v : wholeMesh) {
+    minX = std::min(minX, v.pos[0]);
+    maxX = std::max(maxX, v.pos[0]);
+    minY = std::min(minY, v.pos[1]);
+    maxY = std::max(maxY, v.pos[1]);
+  }
+  constexpr float kReach = 3.0f;  // the margin where the cut triangles' gradient is 1 or 2
+  int covered = 0;
+  int missing = 0;
+  int wrong = 0;
+  int overlapping = 0;
+  int beyond = 0;
+  for (float y = minY + 0.13f; y < maxY; y += 0.61f) {
+    for (float x = minX + 0.29f; x < maxX; x += 0.53f) {
+      const Sampled full = sampleMesh(wholeMesh, x, y);
+      const Sampled cut = sampleMesh(drawnMesh, x, y);
+      if (full.margin < 1e-3f && full.margin > -1e-3f) continue;  // on a triangle edge
+      const bool wanted = full.inside && full.at.v >= c.band.drawnLow && full.at.v <= c.band.drawnHigh;
+      if (wanted && !cut.inside) ++missing;
+      if (cut.inside && full.inside) {
+        ++covered;
+        const float* a = &cut.at.pos[0];
+        const float* b = &full.at.pos[0];
+        for (size_t i = 0; i < kBorderVertexFloats; ++i) {
+          if (std::fabs(a[i] - b[i]) > 2e-3f * std::max(1.0f, std::fabs(b[i]))) {
+            ++wrong;
+            break;
+          }
+        }
+        if (full.at.v < c.band.drawnLow - kReach || full.at.v > c.band.drawnHigh + kReach) ++beyond;
+      }
+      if (cut.inside && !full.inside && cut.margin > 1e-3f) ++beyond;
+      if (cut.inside && cut.margin > 1e-3f) {
+        int holders = 0;
+        for (size_t t = 0; t + 2 < drawnMesh.size(); t += 3) {
+          std::vector<BorderVertex> one(drawnMesh.begin() + static_cast<long>(t), drawnMesh.begin() + static_cast<long>(t) + 3);
+          if (sampleMesh(one, x, y).margin > 1e-3f) ++holders;
+        }
+        if (holders > 1) ++overlapping;
+      }
+    }
+  }
+  EXPECT_GT(covered, 500) << c.label;
+  EXPECT_EQ(missing, 0) << c.label;
+  EXPECT_EQ(wrong, 0) << c.label;
+  EXPECT_EQ(beyond, 0) << c.label;
+  EXPECT_EQ(overlapping, 0) << c.label;
+}
+
+// An L-shaped slice has a concave corner, where the outer side is mitred.
+const Outline kL = {{0, 0}, {80, 0}, {80, 30}, {30, 30}, {30, 70}, {0, 70}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DrawnPart,
+    ::testing::Values(
+        // Round corners: the normals turn from segment to segment, so a cut quad is not a smaller
+        // copy of the whole one.
+        DrawnCase{"round", kRect, BandParams{14.0f, 20.0f, 12.0f, -9.0f, 3.0f}},
+        DrawnCase{"roundInsideOnly", kRect, BandParams{14.0f, 20.0f, 12.0f, -9.0f, kUnlimitedLight}},
+        DrawnCase{"sharpMitred", kRect, BandParams{0.0f, 20.0f, 12.0f, -12.0f, 2.0f}},
+        DrawnCase{"roundSmallerThanTheReach", kRect, BandParams{6.0f, 20.0f, 12.0f, -14.0f, 4.0f}},
+        DrawnCase{"concave", kL, BandParams{5.0f, 12.0f, 10.0f, -6.0f, 4.0f}},
+        // The light lies wholly outside the outline (a band placed outside it).
+        DrawnCase{"outsideOnly", kRect, BandParams{10.0f, 8.0f, 20.0f, 4.0f, 12.0f}}),
+    [](const ::testing::TestParamInfo<DrawnCase>& info) { return info.param.label; });
+
+TEST(BorderMesh, WholeDrawnRangeKeepsTheMeshAsItWas) {
+  MeshFloats unlimited;
+  MeshFloats wide;
+  appendBorderMesh(kRect, BandParams{14.0f, 20.0f, 12.0f}, 0, unlimited);
+  appendBorderMesh(kRect, BandParams{14.0f, 20.0f, 12.0f, -20.0f, 12.0f}, 0, wide);
+  EXPECT_EQ(std::vector<float>(unlimited.begin(), unlimited.end()), std::vector<float>(wide.begin(), wide.end()));
 }
 
 }  // namespace
