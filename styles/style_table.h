@@ -22,9 +22,9 @@ struct StylePreset {
   // its patterns along the path only.
   bool reachGrowsWithPatternSize;
   // The band coordinates (b: 0 on the outer boundary, 1 on the inner one) between which the style
-  // can show light at any setting, its antialiasing aside (at the largest "Pattern Size" of 1 for
-  // a style whose shapes grow: they grow with it). Beyond them its mesh is left undrawn; a style
-  // with a glow lights its whole mesh (kLightEverywhere).
+  // can show light at any setting, its antialiasing aside; for a style whose shapes grow with
+  // "Pattern Size", at a "Pattern Size" of 1 (lightTo grows with it). Beyond them its mesh is left
+  // undrawn; a style with a glow lights its whole mesh (kLightEverywhere).
   float lightFrom;
   float lightTo;
   // The GLSL expression that paints the style for the fragment context `c`.
