@@ -90,6 +90,15 @@ vec3 fireRamp(float x) {
   return vec3(min(1.0, 1.7 * x), 1.05 * pow(x, 1.7), pow(x, 4.0));
 }
 
+// x to the 30th power by squaring: pow() runs as exp2 and log2, which a software rasteriser
+// computes at several times the cost of these seven multiplications.
+float pow30(float x) {
+  float x2 = x * x;
+  float x4 = x2 * x2;
+  float x8 = x4 * x4;
+  return x8 * x8 * x8 * x4 * x2;
+}
+
 // A bevel across [b0, b1] lit from the upper left: it leans outward at b0, inward at b1.
 vec3 metal(Ctx c, vec3 base, float b0, float b1, float shine) {
   float tb = clamp((c.b - b0) / max(b1 - b0, 0.001), 0.0, 1.0);
@@ -98,7 +107,7 @@ vec3 metal(Ctx c, vec3 base, float b0, float b1, float shine) {
   vec3 L = normalize(vec3(-0.45, -0.7, 0.6));
   float diff = max(dot(n, L), 0.0);
   vec3 hv = normalize(L + vec3(0.0, 0.0, 1.0));
-  float specular = pow(max(dot(n, hv), 0.0), 30.0);
+  float specular = pow30(max(dot(n, hv), 0.0));
   float streak = 0.5 + 0.5 * sin(tb * 9.0 + n.x * 3.0 - n.y * 2.0);
   return base * (0.22 + 0.9 * diff + 0.18 * streak) + vec3(specular * shine);
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "geometry/band_geometry.h"
 #include "geometry/border_mesh.h"
@@ -51,9 +52,6 @@ class StyleLightRange : public ::testing::TestWithParam<int> {};
 TEST_P(StyleLightRange, NothingShowsBeyondIt) {
   const int style = GetParam();
   const StylePreset& preset = stylePresets[static_cast<size_t>(style)];
-  if (preset.lightFrom == -kLightEverywhere && preset.lightTo == kLightEverywhere) {
-    GTEST_SKIP() << preset.name << " lights its whole mesh";
-  }
   int checked = 0;
   int lit = 0;
   std::string first;
@@ -112,7 +110,17 @@ TEST_P(StyleLightRange, NothingShowsBeyondIt) {
   EXPECT_EQ(lit, 0) << preset.name << ", first at " << first;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStyle, StyleLightRange, ::testing::Range(0, static_cast<int>(kStyleCount)),
+// The styles whose mesh is cut: the others light all of it.
+std::vector<int> stylesWithALightRange() {
+  std::vector<int> styles;
+  for (int style = 0; style < static_cast<int>(kStyleCount); ++style) {
+    const StylePreset& preset = stylePresets[static_cast<size_t>(style)];
+    if (preset.lightFrom != -kLightEverywhere || preset.lightTo != kLightEverywhere) styles.push_back(style);
+  }
+  return styles;
+}
+
+INSTANTIATE_TEST_SUITE_P(CutStyles, StyleLightRange, ::testing::ValuesIn(stylesWithALightRange()),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 }  // namespace
