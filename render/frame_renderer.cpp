@@ -158,14 +158,17 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
   // The wanted style's program is asked for first: its build starts in this frame, and the new mesh
   // is shown only once the program is ready too.
   const int wantedStyle = settings.style.style;
-  stylePrograms_.programFor(wantedStyle, inputs.rendersOffline);
-  const bool styleReady = stylePrograms_.settled(wantedStyle);
+  const ProgramVariant wantedVariant{settings.style.rainbow, settings.animation.mode == kModeDrawIn};
+  stylePrograms_.programFor(wantedStyle, wantedVariant, inputs.rendersOffline);
+  const bool styleReady = stylePrograms_.settled(wantedStyle, wantedVariant);
   if (mesh_.update(geometry, setup, inputs.rendersOffline, styleReady)) {
     animation_.resetTriggers(mesh_.geometry().outlines.size());
   }
-  if (styleReady && mesh_.showsLatest()) shown_ = {true, wantedStyle, settings.style.glow, settings.style.detail};
+  if (styleReady && mesh_.showsLatest()) {
+    shown_ = {true, wantedStyle, wantedVariant, settings.style.glow, settings.style.detail};
+  }
   if (!mesh_.hasBorders() || !shown_.valid) return false;
-  ShaderProgram* const program = stylePrograms_.programFor(shown_.style, inputs.rendersOffline);
+  ShaderProgram* const program = stylePrograms_.programFor(shown_.style, shown_.variant, inputs.rendersOffline);
   if (program == nullptr) return false;
 
   const SliceGeometry& drawn = mesh_.geometry();
@@ -185,6 +188,7 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
   // set now.
   StyleSettings style = settings.style;
   style.style = shown_.style;
+  style.rainbow = shown_.variant.rainbow;
   style.glow = shown_.glow;
   style.detail = shown_.detail;
   if (style.presetColors) {

@@ -54,6 +54,7 @@ class FrameRenderer {
   struct ShownStyle {
     bool valid = false;
     int style = 0;
+    ProgramVariant variant;
     float glow = 0.0f;
     float detail = 0.0f;
   };

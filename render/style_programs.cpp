@@ -15,6 +15,17 @@ bool gAllowed = true;
 
 bool validStyle(int style) { return style >= 0 && static_cast<size_t>(style) < kStyleCount; }
 
+size_t programIndex(int style, ProgramVariant variant) {
+  return static_cast<size_t>(style) * kProgramVariants + variantIndex(variant);
+}
+
+std::string programLabel(int style, ProgramVariant variant) {
+  std::string label = "rimflare-style-" + std::to_string(style);
+  if (variant.rainbow) label += "-rainbow";
+  if (variant.drawIn) label += "-draw-in";
+  return label;
+}
+
 }  // namespace
 
 void StylePrograms::overrideFragmentSource(const char* source) { gFragmentOverride = source; }
@@ -45,17 +56,17 @@ ShaderProgram* StylePrograms::allStylesProgram() {
   return allStylesState_ == SharedState::kBuilt ? &allStyles_ : nullptr;
 }
 
-ShaderProgram* StylePrograms::programFor(int style, bool wait) {
+ShaderProgram* StylePrograms::programFor(int style, ProgramVariant variant, bool wait) {
   if (!perStyle_ || !validStyle(style)) return allStylesProgram();
-  const auto index = static_cast<size_t>(style);
-  if (states_[index] == State::kNotStarted) start(style, wait);
+  const size_t index = programIndex(style, variant);
+  if (states_[index] == State::kNotStarted) start(style, variant, wait);
   if (states_[index] == State::kCompiling) {
     // Asked in the frame that started the build as well: a driver that compiled on the calling
     // thread has the program ready at once.
     std::string failure;
     const ShaderProgram::BuildState result =
         wait ? programs_[index].finishBuild(&failure) : programs_[index].pollBuild(&failure);
-    finish(style, result, failure);
+    finish(style, index, result, failure);
   }
   switch (states_[index]) {
     case State::kReady:
@@ -67,26 +78,27 @@ ShaderProgram* StylePrograms::programFor(int style, bool wait) {
   }
 }
 
-bool StylePrograms::settled(int style) const {
-  return !perStyle_ || !validStyle(style) || states_[static_cast<size_t>(style)] == State::kReady ||
-         states_[static_cast<size_t>(style)] == State::kFailed;
+bool StylePrograms::settled(int style, ProgramVariant variant) const {
+  if (!perStyle_ || !validStyle(style)) return true;
+  const State state = states_[programIndex(style, variant)];
+  return state == State::kReady || state == State::kFailed;
 }
 
-void StylePrograms::start(int style, bool wait) {
-  const auto index = static_cast<size_t>(style);
-  const std::string label = "rimflare-style-" + std::to_string(style);
-  const std::string fragment = gFragmentOverride != nullptr ? gFragmentOverride : singleStyleFragmentSource(style);
+void StylePrograms::start(int style, ProgramVariant variant, bool wait) {
+  const size_t index = programIndex(style, variant);
+  const std::string label = programLabel(style, variant);
+  const std::string fragment =
+      gFragmentOverride != nullptr ? gFragmentOverride : singleStyleFragmentSource(style, variant);
   programs_[index].startBuild(borderVertexSource().c_str(), fragment.c_str(), label.c_str());
   states_[index] = State::kCompiling;
   // Without background compiles the driver has the build done by the first status read anyway.
   if (!parallel_ && !wait) {
     std::string failure;
-    finish(style, programs_[index].finishBuild(&failure), failure);
+    finish(style, index, programs_[index].finishBuild(&failure), failure);
   }
 }
 
-void StylePrograms::finish(int style, ShaderProgram::BuildState result, const std::string& failure) {
-  const auto index = static_cast<size_t>(style);
+void StylePrograms::finish(int style, size_t index, ShaderProgram::BuildState result, const std::string& failure) {
   switch (result) {
     case ShaderProgram::BuildState::kReady:
       states_[index] = State::kReady;
@@ -102,10 +114,12 @@ void StylePrograms::finish(int style, ShaderProgram::BuildState result, const st
   }
 }
 
-StylePrograms::State StylePrograms::state(int style) const {
-  return validStyle(style) ? states_[static_cast<size_t>(style)] : State::kNotStarted;
+StylePrograms::State StylePrograms::state(int style, ProgramVariant variant) const {
+  return validStyle(style) ? states_[programIndex(style, variant)] : State::kNotStarted;
 }
 
-const ShaderProgram& StylePrograms::program(int style) const { return programs_.at(static_cast<size_t>(style)); }
+const ShaderProgram& StylePrograms::program(int style, ProgramVariant variant) const {
+  return programs_.at(programIndex(style, variant));
+}
 
 }  // namespace fx

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "gl/shader_program.h"
+#include "styles/style_shader_sources.h"
 #include "styles/style_table.h"
 
 namespace fx {
@@ -11,7 +12,7 @@ namespace fx {
 // The programs that draw the styles, each built when a frame first needs it. Every style has a
 // program of its own: the style text with the style index a constant, so that a fragment runs only
 // its own style (a software rasteriser would run every style of a shared program for every
-// fragment). Where the driver compiles in the background, a style's build starts on the first
+// fragment), one for each variant of the fragment main a frame asks for (ProgramVariant). Where the driver compiles in the background, a style's build starts on the first
 // frame that draws the style and the driver is asked once per frame whether it is done, so no frame
 // waits; elsewhere the frame that first draws a style builds its program. The all-styles program,
 // every style behind the uniform uStyle, is built only when a style's own program fails (one log
@@ -26,17 +27,17 @@ class StylePrograms {
   // Deletes every program, finished or not.
   void release();
 
-  // The program that draws `style`: its own once built, the all-styles program when its own failed.
-  // Starts the build on the first request and asks the driver once per call. Null while the build
-  // goes on, and for good when no program for the style builds. `wait` finishes the build in this
-  // call (an offline render, which has no frame to keep short).
-  ShaderProgram* programFor(int style, bool wait);
-  // Whether `style` needs no more building: its program is ready, or none will be.
-  bool settled(int style) const;
+  // The program that draws `style` in `variant`: its own once built, the all-styles program when its
+  // own failed. Starts the build on the first request and asks the driver once per call. Null while
+  // the build goes on, and for good when no program for the style builds. `wait` finishes the build
+  // in this call (an offline render, which has no frame to keep short).
+  ShaderProgram* programFor(int style, ProgramVariant variant, bool wait);
+  // Whether `style` in `variant` needs no more building: its program is ready, or none will be.
+  bool settled(int style, ProgramVariant variant) const;
 
   // For tests and tools: where the style's own program stands.
-  State state(int style) const;
-  const ShaderProgram& program(int style) const;
+  State state(int style, ProgramVariant variant = {}) const;
+  const ShaderProgram& program(int style, ProgramVariant variant = {}) const;
 
   // Test-only seams: programs built after the call use `source` as the fragment stage of the
   // all-styles program, or of every style's own program (null restores the real texts). They let
@@ -49,16 +50,17 @@ class StylePrograms {
 
  private:
   enum class SharedState : std::uint8_t { kNotBuilt, kBuilt, kFailed };
-  void start(int style, bool wait);
-  void finish(int style, ShaderProgram::BuildState result, const std::string& failure);
+  void start(int style, ProgramVariant variant, bool wait);
+  void finish(int style, std::size_t index, ShaderProgram::BuildState result, const std::string& failure);
   ShaderProgram* allStylesProgram();
 
   bool parallel_ = false;
   bool perStyle_ = true;
   ShaderProgram allStyles_;
   SharedState allStylesState_ = SharedState::kNotBuilt;
-  std::array<ShaderProgram, kStyleCount> programs_;
-  std::array<State, kStyleCount> states_{};
+  // Style s in variant v at s * kProgramVariants + variantIndex(v).
+  std::array<ShaderProgram, kStyleCount * kProgramVariants> programs_;
+  std::array<State, kStyleCount * kProgramVariants> states_{};
 };
 
 }  // namespace fx

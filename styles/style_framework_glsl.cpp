@@ -20,7 +20,16 @@ uniform float uDetail;
 uniform float uBright;
 uniform vec3 uA;
 uniform vec3 uB;
+#ifdef RAINBOW
+const int uRainbow = RAINBOW;
+#else
 uniform int uRainbow;
+#endif
+#ifdef DRAW_IN
+const bool kDrawsIn = DRAW_IN == 1;
+#else
+const bool kDrawsIn = true;
+#endif
 uniform float uOpacity;
 
 in float vU;

@@ -55,7 +55,7 @@ void main() {
   }
 
   float headBoost = 0.0;
-  if (sd.w < 0.999) {
+  if (kDrawsIn && sd.w < 0.999) {
     float lim = sd.w * c.P;
     if (vU > lim + 0.5 * c.T) {
       discard;

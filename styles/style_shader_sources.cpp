@@ -73,4 +73,14 @@ std::string singleStyleFragmentSource(int style) {
   return text;
 }
 
+std::string singleStyleFragmentSource(int style, ProgramVariant variant) {
+  std::string text = kVersionLine;
+  text += "#define STYLE_INDEX " + std::to_string(style) + "\n";
+  text += std::string("#define RAINBOW ") + (variant.rainbow ? "1" : "0") + "\n";
+  text += std::string("#define DRAW_IN ") + (variant.drawIn ? "1" : "0") + "\n";
+  text += kNoiseGlsl;
+  text += styleText();
+  return text;
+}
+
 }  // namespace fx

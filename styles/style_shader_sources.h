@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The GLSL texts of the border style program. Each part lives in its own source file so that a
@@ -48,5 +49,23 @@ std::string styleFragmentSource();
 // defined as STYLE_INDEX right after the #version line, so that the compiler folds the dispatch
 // down to that style and drops the others.
 std::string singleStyleFragmentSource(int style);
+
+// Which parts of the fragment main a style's own program carries. A software rasteriser runs
+// every branch of a fragment stage for every fragment, taken or not, so rainbow colours and the
+// draw-in are left out of the programs of frames that use neither.
+struct ProgramVariant {
+  bool rainbow = false;  // "Rainbow" on
+  bool drawIn = false;   // "Animation" at "Draw In": a slice's path may be drawn in part
+  friend bool operator==(ProgramVariant, ProgramVariant) = default;
+};
+inline constexpr std::size_t kProgramVariants = 4;
+inline std::size_t variantIndex(ProgramVariant variant) {
+  return (variant.rainbow ? 1u : 0u) + (variant.drawIn ? 2u : 0u);
+}
+
+// The same with the variant fixed: RAINBOW and DRAW_IN defined after STYLE_INDEX (0 or 1). Without
+// them (the text above, and the all-styles program) the uniform uRainbow chooses the colours and
+// every fragment follows its slice's draw-in.
+std::string singleStyleFragmentSource(int style, ProgramVariant variant);
 
 }  // namespace fx

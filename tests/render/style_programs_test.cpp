@@ -196,19 +196,28 @@ TEST_F(StyleProgramsTest, AFailedBuildLogsOneLineAndTheStyleStaysOnTheSharedProg
   EXPECT_NE(gLines[2].find("nope"), std::string::npos) << gLines[2];
 }
 
-// Without background compiles the frame that first draws a style builds that style's program, and
-// only that one: the program is ready when the call returns.
+// Without background compiles the frame that first draws a style builds that style's program in
+// the variant asked for, and only that one: the program is ready when the call returns.
 TEST_F(StyleProgramsTest, WithoutBackgroundCompilesTheFirstRequestBuildsTheStylesOwnProgram) {
   StylePrograms programs;
   programs.create(false);
+  const ProgramVariant rainbow{true, false};
+  const ProgramVariant drawIn{false, true};
   for (int style : {0, 19, 32}) {
-    EXPECT_EQ(programs.state(style), State::kNotStarted) << style;
-    const ShaderProgram* program = programs.programFor(style, false);
-    ASSERT_NE(program, nullptr) << style;
-    EXPECT_EQ(program, &programs.program(style)) << style;
-    EXPECT_EQ(programs.state(style), State::kReady) << style;
-    EXPECT_TRUE(programs.settled(style)) << style;
+    for (const ProgramVariant variant : {ProgramVariant{}, rainbow, drawIn}) {
+      EXPECT_EQ(programs.state(style, variant), State::kNotStarted) << style;
+      EXPECT_FALSE(programs.settled(style, variant)) << style;
+      const ShaderProgram* program = programs.programFor(style, variant, false);
+      ASSERT_NE(program, nullptr) << style;
+      EXPECT_EQ(program, &programs.program(style, variant)) << style;
+      EXPECT_EQ(programs.state(style, variant), State::kReady) << style;
+      EXPECT_TRUE(programs.settled(style, variant)) << style;
+    }
+    EXPECT_EQ(programs.state(style, {true, true}), State::kNotStarted) << style;
+    EXPECT_NE(programs.program(style, rainbow).program(), programs.program(style).program()) << style;
   }
+  EXPECT_EQ(programs.program(19, rainbow).label(), "rimflare-style-19-rainbow");
+  EXPECT_EQ(programs.program(19, drawIn).label(), "rimflare-style-19-draw-in");
   EXPECT_EQ(programs.state(1), State::kNotStarted);
   programs.release();
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);

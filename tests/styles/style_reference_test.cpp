@@ -1,5 +1,5 @@
 // Every style, and the fragment main around it, drawn by the all-styles program and by the style's
-// own program, compared pixel by pixel with the same program computed on the CPU from its
+// own program in the variant the renderer would use (rainbow colours, draw-in), compared pixel by pixel with the same program computed on the CPU from its
 // definition (style_cpu_forms.h), on the hand-built strip of style_strip.h, over a table of
 // conditions: "Pattern Size" and "Glow" small and large, normals in several directions, both
 // directions of travel, Rainbow on and off, a thick band at one pixel per pixel of path for the

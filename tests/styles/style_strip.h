@@ -95,7 +95,7 @@ class StyleStrip {
   // An empty frame when the style has no program of its own (or it failed to build, which the
   // helper logs).
   Frame render(const Scene& s, Program which = Program::kAllStyles) {
-    fx::ShaderProgram* program = which == Program::kAllStyles ? &program_ : ownProgram(s.uniforms.style);
+    fx::ShaderProgram* program = which == Program::kAllStyles ? &program_ : ownProgram(s.uniforms.style, variantOf(s));
     Frame frame;
     if (program == nullptr) return frame;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -200,11 +200,15 @@ class StyleStrip {
     vertexCount_ = GLsizei(data.size() / 9);
   }
 
-  fx::ShaderProgram* ownProgram(int style) {
+  // The variant of a style's own program the renderer would draw the scene with: rainbow colours
+  // where the scene has them, the draw-in where its slice draws in.
+  static fx::ProgramVariant variantOf(const Scene& s) { return {s.uniforms.rainbow == 1, s.slice.drawIn < 1.0f}; }
+
+  fx::ShaderProgram* ownProgram(int style, fx::ProgramVariant variant) {
     if (style < 0 || style >= int(fx::kStyleCount)) return nullptr;
-    fx::ShaderProgram& program = own_[size_t(style)];
+    fx::ShaderProgram& program = own_[size_t(style) * fx::kProgramVariants + fx::variantIndex(variant)];
     if (program.program() == 0) {
-      const std::string fragment = fx::singleStyleFragmentSource(style);
+      const std::string fragment = fx::singleStyleFragmentSource(style, variant);
       const std::string label = "style strip " + std::to_string(style);
       program.build(fx::borderVertexSource().c_str(), fragment.c_str(), label.c_str());
     }
@@ -251,7 +255,7 @@ class StyleStrip {
   }
 
   fx::ShaderProgram program_;
-  std::array<fx::ShaderProgram, fx::kStyleCount> own_;
+  std::array<fx::ShaderProgram, fx::kStyleCount * fx::kProgramVariants> own_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLuint sliceData_ = 0;
