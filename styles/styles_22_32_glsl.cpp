@@ -108,8 +108,11 @@ vec4 sToxic(Ctx c) {
 vec4 sConcert(Ctx c) {
   float core = cover(c.b, 0.0, 0.35, c.aa);
   float hot = lineAt(c.b, 0.12, 0.08, c.aa);
-  float inner = gl((c.b - 0.35) * c.T, 4.5 * c.T * c.glow) * (c.b >= 0.35 ? 1.0 : 0.0);
-  float outer = gl(-c.b * c.T, 2.0 * c.T * c.glow) * (c.b <= 0.0 ? 1.0 : 0.0);
+  // The inner glow lights only b >= 0.35 and the outer one only b <= 0: one exponential serves both.
+  bool inward = c.b >= 0.35;
+  float glowAt = gl(inward ? (c.b - 0.35) * c.T : -c.b * c.T, (inward ? 4.5 : 2.0) * c.T * c.glow);
+  float inner = inward ? glowAt : 0.0;
+  float outer = c.b <= 0.0 ? glowAt : 0.0;
   vec3 rgb = 1.1 * c.A * core + 0.9 * c.B * hot + 0.75 * c.A * inner + 0.6 * c.A * outer;
   return vec4(rgb, 0.9 * core);
 }
