@@ -32,7 +32,7 @@ using bench::Host;
 using bench::Slot;
 
 constexpr const char* kStyleCall = "  vec4 r = styleAt(c);\n";
-constexpr const char* kSeamTest = "if (styleFollowsPath() && c.u > c.P - win) {";
+constexpr const char* kSeamTest = "if (kSeamBlend && styleFollowsPath() && c.u > c.P - win) {";
 constexpr const char* kOctaveTest = "if (i >= oct) {";
 constexpr const char* kLastWrite = "  oOcc = vec4(0.0, 0.0, 0.0, clamp(r.a, 0.0, 1.0));\n";
 constexpr const char* kUndrawnTest = "if (oCol.a == 0.0 && oOcc.a == 0.0) {";
@@ -67,7 +67,7 @@ const Variant kVariants[] = {
     {"fragments", [](const std::string& t) { return shaded(t); }, true},
     {"drawn", [](const std::string& t) { return t; }, true},
     {"band", [](const std::string& t) { return keepOnly(t, "c.b >= 0.0 && c.b <= 1.0"); }, true},
-    {"seam", [](const std::string& t) { return keepOnly(t, "c.u > c.P - min(12.0 * c.T, 0.25 * c.P)"); }, true},
+    {"seam", [](const std::string& t) { return keepOnly(t, "c.u > c.P - min(kSeamWindowThicknesses * c.T, kSeamWindowShare * c.P)"); }, true},
     {"fade", [](const std::string& t) { return keepOnly(t, "endFade < 1.0"); }, true},
     {"invisible",
      [](const std::string& t) {

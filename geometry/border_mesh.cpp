@@ -60,12 +60,17 @@ float* writeWholeTriangle(const BorderVertex& a, const BorderVertex& b, const Bo
   return writeVertex(c, out);
 }
 
-// The point of edge a-b where v equals `v`, every attribute interpolated with it. The end with the
-// lower v is always taken first, so two triangles that share the edge cut it at the very same point.
-BorderVertex pointAtOffset(const BorderVertex& a, const BorderVertex& b, float v) {
-  const BorderVertex& from = a.v <= b.v ? a : b;
-  const BorderVertex& to = a.v <= b.v ? b : a;
-  const float t = (v - from.v) / (to.v - from.v);
+// The attributes a triangle is cut along: v across the band, u along the path.
+using Attribute = float BorderVertex::*;
+
+// The point of edge a-b where `attribute` equals `value`, every attribute interpolated with it. The
+// end with the lower value is always taken first, so two triangles that share the edge cut it at
+// the very same point.
+BorderVertex pointWhere(const BorderVertex& a, const BorderVertex& b, Attribute attribute, float value) {
+  const bool aFirst = a.*attribute <= b.*attribute;
+  const BorderVertex& from = aFirst ? a : b;
+  const BorderVertex& to = aFirst ? b : a;
+  const float t = (value - from.*attribute) / (to.*attribute - from.*attribute);
   float f[kBorderVertexFloats];
   float g[kBorderVertexFloats];
   std::memcpy(f, &from, sizeof f);
@@ -73,7 +78,7 @@ BorderVertex pointAtOffset(const BorderVertex& a, const BorderVertex& b, float v
   for (size_t i = 0; i < kBorderVertexFloats; ++i) f[i] += t * (g[i] - f[i]);
   BorderVertex point;
   std::memcpy(&point, f, sizeof f);
-  point.v = v;
+  point.*attribute = value;
   return point;
 }
 
@@ -91,18 +96,25 @@ float triangleMargin(const BorderVertex& a, const BorderVertex& b, const BorderV
   return antialiasingMargin(std::hypot(gx, gy));
 }
 
-// Keeps of polygon `in` (n vertices) the part on the kept side of v = limit (above it when `above`).
-size_t clipAtOffset(const BorderVertex* in, size_t n, float limit, bool above, BorderVertex* out) {
+// Keeps of polygon `in` (n vertices) the part on the kept side of attribute = limit (above it when
+// `above`).
+size_t clipAt(const BorderVertex* in, size_t n, Attribute attribute, float limit, bool above, BorderVertex* out) {
   size_t count = 0;
   for (size_t i = 0; i < n; ++i) {
     const BorderVertex& p = in[i];
     const BorderVertex& q = in[(i + 1) % n];
-    const bool pKept = above ? p.v >= limit : p.v <= limit;
-    const bool qKept = above ? q.v >= limit : q.v <= limit;
+    const bool pKept = above ? p.*attribute >= limit : p.*attribute <= limit;
+    const bool qKept = above ? q.*attribute >= limit : q.*attribute <= limit;
     if (pKept) out[count++] = p;
-    if (pKept != qKept) out[count++] = pointAtOffset(p, q, limit);
+    if (pKept != qKept) out[count++] = pointWhere(p, q, attribute, limit);
   }
   return count;
+}
+
+// Writes polygon `corners` (n of them) as a fan of triangles.
+float* writeFan(const BorderVertex* corners, size_t n, float* out) {
+  for (size_t i = 1; i + 1 < n; ++i) out = writeWholeTriangle(corners[0], corners[i], corners[i + 1], out);
+  return out;
 }
 
 // Writes the part of triangle abc whose v lies between the band's drawn offsets (widened by the
@@ -127,10 +139,54 @@ float* writeTriangle(const BorderVertex& a, const BorderVertex& b, const BorderV
   BorderVertex first[4];
   BorderVertex second[5];
   const BorderVertex corners[3] = {a, b, c};
-  const size_t n = clipAtOffset(corners, 3, low, true, first);
-  const size_t m = clipAtOffset(first, n, high, false, second);
-  for (size_t i = 1; i + 1 < m; ++i) out = writeWholeTriangle(second[0], second[i], second[i + 1], out);
-  return out;
+  const size_t n = clipAt(corners, 3, &BorderVertex::v, low, true, first);
+  return writeFan(second, clipAt(first, n, &BorderVertex::v, high, false, second), out);
+}
+
+BorderVertex vertexAt(const MeshFloats& mesh, size_t vertex) {
+  BorderVertex v;
+  std::memcpy(&v, mesh.data() + vertex * kBorderVertexFloats, sizeof v);
+  return v;
+}
+
+void appendFan(const BorderVertex* corners, size_t n, MeshFloats& mesh) {
+  float written[3 * 3 * kBorderVertexFloats];
+  float* const end = writeFan(corners, n, written);
+  const float* const begin = written;
+  mesh.insert(mesh.end(), begin, static_cast<const float*>(end));
+}
+
+// Splits the triangles of slice i, the mesh's floats from `start` on, at the start of its seam
+// window: the part before it stays first, the part inside it follows.
+void splitAtSeamWindow(size_t i, size_t start, float pathLength, const BandGeometry& band, const BorderMeshSlices& out,
+                       BorderMeshScratch& scratch) {
+  SeamWindows& seams = *out.seams;
+  const float T = std::max(band.thickness, 0.5f);
+  const float P = std::max(pathLength, 1.0f);
+  // A pixel early: the seam window's own program is exact outside the window as well.
+  const float cut = P - std::min(seams.rule.thicknesses * T, seams.rule.share * P) - 1.0f;
+  scratch.sliceTriangles.assign(out.mesh.begin() + static_cast<std::ptrdiff_t>(start), out.mesh.end());
+  scratch.seamTriangles.clear();
+  out.mesh.resize(start);
+  const size_t vertices = scratch.sliceTriangles.size() / kBorderVertexFloats;
+  for (size_t k = 0; k + 2 < vertices; k += 3) {
+    const BorderVertex corners[3] = {vertexAt(scratch.sliceTriangles, k), vertexAt(scratch.sliceTriangles, k + 1),
+                                     vertexAt(scratch.sliceTriangles, k + 2)};
+    const float lowest = std::min({corners[0].u, corners[1].u, corners[2].u});
+    const float highest = std::max({corners[0].u, corners[1].u, corners[2].u});
+    const float* first = scratch.sliceTriangles.data() + k * kBorderVertexFloats;
+    if (!(highest > cut)) {
+      out.mesh.insert(out.mesh.end(), first, first + 3 * kBorderVertexFloats);
+    } else if (lowest >= cut) {
+      scratch.seamTriangles.insert(scratch.seamTriangles.end(), first, first + 3 * kBorderVertexFloats);
+    } else {
+      BorderVertex part[4];
+      appendFan(part, clipAt(corners, 3, &BorderVertex::u, cut, false, part), out.mesh);
+      appendFan(part, clipAt(corners, 3, &BorderVertex::u, cut, true, part), scratch.seamTriangles);
+    }
+  }
+  seams.seamStart[i] = out.mesh.size() / kBorderVertexFloats;
+  out.mesh.insert(out.mesh.end(), scratch.seamTriangles.begin(), scratch.seamTriangles.end());
 }
 
 void setCornerDistance(BorderVertex v[3], float cd) {
@@ -224,6 +280,10 @@ void beginBorderMesh(size_t sliceCount, const BorderMeshSlices& out) {
   out.mesh.clear();
   out.pathLengths.assign(sliceCount, 0.0f);
   out.extents.assign(sliceCount * 2, 0.0f);
+  if (out.seams != nullptr) {
+    out.seams->seamStart.assign(sliceCount, 0);
+    out.seams->end.assign(sliceCount, 0);
+  }
 }
 
 bool appendSliceBorder(const SliceOutline& slice, size_t i, const BandGeometry& band, size_t vertexBudget,
@@ -233,6 +293,7 @@ bool appendSliceBorder(const SliceOutline& slice, size_t i, const BandGeometry& 
   out.extents[2 * i + 1] = params.outerExtent;
   const size_t start = out.mesh.size();
   float& pathLength = out.pathLengths[i];
+  bool fits = true;
   for (const Outline& contour : slice.contours) {
     const size_t used = out.mesh.size() / kBorderVertexFloats;
     const size_t left = vertexBudget > used ? vertexBudget - used : 0;
@@ -241,17 +302,24 @@ bool appendSliceBorder(const SliceOutline& slice, size_t i, const BandGeometry& 
     if (length == kMeshOverLimit) {
       out.mesh.resize(start);
       pathLength = 0.0f;
-      return false;
+      fits = false;
+      break;
     }
     pathLength += length;
   }
-  return true;
+  if (out.seams != nullptr) {
+    out.seams->seamStart[i] = start / kBorderVertexFloats;
+    if (fits && slice.contours.size() == 1) splitAtSeamWindow(i, start, pathLength, band, out, scratch);
+    out.seams->end[i] = out.mesh.size() / kBorderVertexFloats;
+  }
+  return fits;
 }
 
 size_t rebuildBorderMesh(const std::vector<SliceOutline>& outlines, const BandGeometry& band,
                          MeshFloats& mesh, std::vector<float>& pathLengths,
-                         std::vector<float>& extents, BorderMeshScratch& scratch, size_t vertexBudget) {
-  const BorderMeshSlices out{mesh, pathLengths, extents};
+                         std::vector<float>& extents, BorderMeshScratch& scratch, size_t vertexBudget,
+                         SeamWindows* seams) {
+  const BorderMeshSlices out{mesh, pathLengths, extents, seams};
   beginBorderMesh(outlines.size(), out);
   size_t leftOut = 0;
   for (size_t i = 0; i < outlines.size(); ++i) {

@@ -30,6 +30,8 @@ struct BorderMeshScratch {
   std::vector<BorderVertex, LargeBlockAllocator<BorderVertex>> vertices;  // three per path point
   MeshFloats triangles;  // the contour's triangles before they join the mesh
   Outline thinned;                     // a dense contour after thinning
+  MeshFloats sliceTriangles;  // a slice's triangles while they are split at its seam window
+  MeshFloats seamTriangles;   // the part of them inside the window
 };
 
 // How far beyond the band's drawn offsets (BandParams::drawnLow, drawnHigh) a triangle whose v
@@ -55,12 +57,32 @@ float appendBorderMesh(const Outline& contour, const BandParams& band, int slice
 float appendBorderMesh(const Outline& contour, const BandParams& band, int sliceNumber,
                        MeshFloats& mesh);
 
+// Where a slice's path blends toward its start: the fragment main mixes the style at u with the
+// style at u - P over u > P - min(thicknesses * T, share * P) (T the band's thickness, at least
+// half a pixel, and P the slice's path length, at least 1).
+struct SeamWindowRule {
+  float thicknesses = 0.0f;
+  float share = 0.0f;
+};
+
+// Each slice's run of the mesh, split at its seam window: slice i's triangles are the vertices from
+// end[i - 1] (0 for the first) to end[i], and those from seamStart[i] on hold its seam window, the
+// ones before it lie outside the window (cut at a pixel before its start). A slice of several
+// contours is not split: it counts whole as seam window.
+struct SeamWindows {
+  SeamWindowRule rule;
+  std::vector<std::size_t> seamStart;
+  std::vector<std::size_t> end;
+};
+
 // The per-slice results of a rebuild beside the mesh itself: pathLengths gets one sum per slice and
-// extents two floats per slice (innerExtent, outerExtent), the row-1 values of the slice data.
+// extents two floats per slice (innerExtent, outerExtent), the row-1 values of the slice data; when
+// seams is given, each slice's run of the mesh is split at its seam window.
 struct BorderMeshSlices {
   MeshFloats& mesh;
   std::vector<float>& pathLengths;
   std::vector<float>& extents;
+  SeamWindows* seams = nullptr;
 };
 
 // Starts a rebuild for sliceCount slices: the mesh is emptied (capacity kept), path lengths and
@@ -80,6 +102,6 @@ bool appendSliceBorder(const SliceOutline& slice, std::size_t i, const BandGeome
 std::size_t rebuildBorderMesh(const std::vector<SliceOutline>& outlines, const BandGeometry& band,
                               MeshFloats& mesh, std::vector<float>& pathLengths,
                               std::vector<float>& extents, BorderMeshScratch& scratch,
-                              std::size_t vertexBudget = kMeshVertexBudget);
+                              std::size_t vertexBudget = kMeshVertexBudget, SeamWindows* seams = nullptr);
 
 }  // namespace fx

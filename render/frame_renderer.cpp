@@ -150,6 +150,41 @@ void FrameRenderer::setStyleUniforms(ShaderProgram& program, const StyleSettings
   program.bindTexture("uSliceData", 0, sliceDataTexture_);
 }
 
+// Outside its seam windows a style that follows the path is drawn by its program without the seam
+// blend: a software rasteriser runs the blend's second evaluation of the style for every fragment
+// otherwise. The program is asked for once the style on screen has drawn a frame, so that no frame
+// builds two programs, and only for a mesh of few slices (two draw calls a slice). Null: the shown
+// program draws the whole mesh.
+ShaderProgram* FrameRenderer::programOutsideSeams(const SliceGeometry& drawn, const ShaderProgram* shown,
+                                                  bool offline) {
+  if (!stylePresets[static_cast<size_t>(shown_.style)].followsPath) return nullptr;
+  const std::size_t slices = drawn.seams.end.size();
+  if (slices == 0 || slices != drawn.outlines.size() || slices > kMostSlicesDrawnSplit) return nullptr;
+  if (shownFramesDrawn_ == 0 && !offline) return nullptr;
+  ProgramVariant variant = shown_.variant;
+  variant.seamBlend = false;
+  ShaderProgram* const outside = stylePrograms_.programFor(shown_.style, variant, offline);
+  return outside == shown ? nullptr : outside;
+}
+
+// Slice by slice in mesh order, so that overlapping slices blend in the order one draw would.
+void FrameRenderer::drawSplitAtSeams(const ShaderProgram& outside, const ShaderProgram& inside,
+                                     const SeamWindows& seams) const {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < seams.end.size(); ++i) {
+    const std::size_t seam = seams.seamStart[i];
+    if (seam > start) {
+      glUseProgram(outside.program());
+      mesh_.mesh().draw(start, seam - start);
+    }
+    if (seams.end[i] > seam) {
+      glUseProgram(inside.program());
+      mesh_.mesh().draw(seam, seams.end[i] - seam);
+    }
+    start = seams.end[i];
+  }
+}
+
 bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inputs) {
   const GeometrySettings& geometry = settings.geometry;
   drawBackground(settings.output, inputs, geometry.width, geometry.height);
@@ -165,6 +200,7 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
     animation_.resetTriggers(mesh_.geometry().outlines.size());
   }
   if (styleReady && mesh_.showsLatest()) {
+    if (!shown_.valid || shown_.style != wantedStyle || !(shown_.variant == wantedVariant)) shownFramesDrawn_ = 0;
     shown_ = {true, wantedStyle, wantedVariant, settings.style.glow, settings.style.detail};
   }
   if (!mesh_.hasBorders() || !shown_.valid) return false;
@@ -196,13 +232,20 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
     std::copy_n(preset.colorA, 3, style.colorA);
     std::copy_n(preset.colorB, 3, style.colorB);
   }
+  ShaderProgram* const outsideSeams = programOutsideSeams(drawn, program, inputs.rendersOffline);
+  if (outsideSeams != nullptr) setStyleUniforms(*outsideSeams, style, geometry, drawn.band);
   setStyleUniforms(*program, style, geometry, drawn.band);
 
   glEnable(GL_BLEND);
   glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, GL_ONE, GL_ONE);
 
-  mesh_.mesh().draw();
+  if (outsideSeams != nullptr) {
+    drawSplitAtSeams(*outsideSeams, *program, drawn.seams);
+  } else {
+    mesh_.mesh().draw();
+  }
+  ++shownFramesDrawn_;
 
   glDisable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);

@@ -46,6 +46,8 @@ class FrameRenderer {
   void uploadSliceData(std::size_t sliceCount);
   void setStyleUniforms(ShaderProgram& program, const StyleSettings& style, const GeometrySettings& geometry,
                         const BandGeometry& band);
+  ShaderProgram* programOutsideSeams(const SliceGeometry& drawn, const ShaderProgram* shown, bool offline);
+  void drawSplitAtSeams(const ShaderProgram& outside, const ShaderProgram& inside, const SeamWindows& seams) const;
 
   // What the borders on screen were drawn with, of the settings that change the picture's shape:
   // the style and its preset colours, "Glow" and "Pattern Size". They switch together with the
@@ -70,6 +72,8 @@ class FrameRenderer {
   std::vector<float> sliceTexels_;
   std::vector<float> wrappedTexels_;
   ShownStyle shown_;
+  // Frames drawn since the style or variant on screen last changed.
+  std::size_t shownFramesDrawn_ = 0;
   double animationTime_ = 0.0;
   AnimationState animation_;
 };

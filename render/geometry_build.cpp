@@ -1,5 +1,7 @@
 #include "render/geometry_build.h"
 
+#include "styles/style_shader_sources.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -44,6 +46,17 @@ GeometryBuild::GeometryBuild(GeometryRequest inputs, MeshFloats recycledMesh) : 
   geometry_.band = inputs_.band;
   geometry_.mesh = std::move(recycledMesh);
   geometry_.mesh.clear();
+  geometry_.seams.rule = {kSeamWindowThicknesses, kSeamWindowShare};
+}
+
+// The mesh is split at the slices' seam windows only where the renderer draws it split.
+SeamWindows* GeometryBuild::seams() {
+  if (geometry_.outlines.size() > kMostSlicesDrawnSplit) {
+    geometry_.seams.seamStart.clear();
+    geometry_.seams.end.clear();
+    return nullptr;
+  }
+  return &geometry_.seams;
 }
 
 const std::string& GeometryBuild::setupName() const {
@@ -61,7 +74,7 @@ void GeometryBuild::listSlices(int layout, const Setup* setup) {
 bool GeometryBuild::startSlices(std::size_t vertexLimit) {
   if (vertexLimit != kNoLimit && listedPoints(inputs_) > vertexLimit / kVerticesPerOutlinePoint) return false;
   listSlices(inputs_.layout, inputs_.setup.get());
-  beginBorderMesh(geometry_.outlines.size(), {geometry_.mesh, geometry_.pathLengths, geometry_.extents});
+  beginBorderMesh(geometry_.outlines.size(), {geometry_.mesh, geometry_.pathLengths, geometry_.extents, seams()});
   geometry_.slicesListed = geometry_.outlines.size();
   slicesListed_ = true;
   return true;
@@ -72,13 +85,13 @@ bool GeometryBuild::startSlices(std::size_t vertexLimit) {
 void GeometryBuild::drawFullFrameInstead() {
   listSlices(kLayoutFullFrame, nullptr);
   rebuildBorderMesh(geometry_.outlines, geometry_.band, geometry_.mesh, geometry_.pathLengths, geometry_.extents,
-                    scratch_);
+                    scratch_, kMeshVertexBudget, seams());
   geometry_.fullFrameInstead = true;
 }
 
 void GeometryBuild::addSlice(std::size_t slice) {
   if (!appendSliceBorder(geometry_.outlines[slice], slice, geometry_.band, kMeshVertexBudget,
-                         {geometry_.mesh, geometry_.pathLengths, geometry_.extents}, scratch_)) {
+                         {geometry_.mesh, geometry_.pathLengths, geometry_.extents, seams()}, scratch_)) {
     ++geometry_.slicesLeftOut;
     geometry_.drawn[slice] = 0;
   }

@@ -37,6 +37,7 @@ struct SliceGeometry {
   std::vector<std::uint8_t> enabled;
   std::vector<std::uint8_t> drawn;  // 1 = the slice has its border in the mesh, 0 = left out
   MeshFloats mesh;  // kBorderVertexFloats per vertex
+  SeamWindows seams;  // each slice's run of the mesh, split at its seam window
   std::vector<float> pathLengths;
   std::vector<float> extents;
   std::size_t slicesListed = 0;   // slices of the layout, before any was left out
@@ -72,6 +73,7 @@ class GeometryBuild {
   static constexpr double kNoTimeLimit = std::numeric_limits<double>::infinity();
 
  private:
+  SeamWindows* seams();
   void listSlices(int layout, const Setup* setup);  // the outlines and their enable mask
   bool startSlices(std::size_t vertexLimit);
   void addSlice(std::size_t slice);

@@ -24,4 +24,8 @@ inline constexpr std::size_t kUntimedVertices = 10'000;
 inline constexpr std::size_t kPageVertices = 120'000;
 static_assert(kPageVertices % 3 == 0, "a page holds whole triangles");
 
+// The most slices whose mesh is drawn split at the seam windows, two draw calls a slice; a larger
+// setup is drawn in one call per page with the seam blend everywhere.
+inline constexpr std::size_t kMostSlicesDrawnSplit = 64;
+
 }  // namespace fx

@@ -59,6 +59,19 @@ void PagedMesh::draw() const {
   glBindVertexArray(0);
 }
 
+void PagedMesh::draw(std::size_t first, std::size_t count) const {
+  const std::size_t end = std::min(first + count, vertexCount());
+  while (first < end) {
+    const std::size_t page = first / kPageVertices;
+    const std::size_t offset = first - page * kPageVertices;
+    const std::size_t inPage = std::min(end - first, kPageVertices - offset);
+    glBindVertexArray(pages_[page]->vertexArray());
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(offset), static_cast<GLsizei>(inPage));
+    first += inPage;
+  }
+  glBindVertexArray(0);
+}
+
 std::size_t PagedMesh::vertexCount() const { return complete() ? floatCount_ / kBorderVertexFloats : 0; }
 
 void PagedMesh::release() {

@@ -34,6 +34,8 @@ class PagedMesh {
 
   // Draws every page, as GL_TRIANGLES with the program and state the caller has set.
   void draw() const;
+  // Draws `count` vertices from vertex `first` on, across pages as they fall.
+  void draw(std::size_t first, std::size_t count) const;
   std::size_t vertexCount() const;
 
   void release();

@@ -23,6 +23,7 @@ std::string programLabel(int style, ProgramVariant variant) {
   std::string label = "rimflare-style-" + std::to_string(style);
   if (variant.rainbow) label += "-rainbow";
   if (variant.drawIn) label += "-draw-in";
+  if (!variant.seamBlend) label += "-no-seam";
   return label;
 }
 

@@ -30,6 +30,11 @@ const bool kDrawsIn = DRAW_IN == 1;
 #else
 const bool kDrawsIn = true;
 #endif
+#ifdef SEAM
+const bool kSeamBlend = SEAM == 1;
+#else
+const bool kSeamBlend = true;
+#endif
 uniform float uOpacity;
 
 in float vU;

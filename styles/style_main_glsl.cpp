@@ -66,8 +66,8 @@ void main() {
   vec4 r = styleAt(c);
 
   // The path ends where it starts: blend toward the style at u - P so non-repeating patterns join.
-  float win = min(12.0 * c.T, 0.25 * c.P);
-  if (styleFollowsPath() && c.u > c.P - win) {
+  float win = min(kSeamWindowThicknesses * c.T, kSeamWindowShare * c.P);
+  if (kSeamBlend && styleFollowsPath() && c.u > c.P - win) {
     Ctx wrapped = c;
     wrapped.u = c.u - c.P;
     r = mix(r, styleAt(wrapped), smoothstep(c.P - win, c.P, c.u));

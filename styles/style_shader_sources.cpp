@@ -54,6 +54,8 @@ std::string styleText() {
   text += styleDispatchGlsl();
   text += constantGlsl("kDrawInHeadFrom", kDrawInHeadFrom);
   text += constantGlsl("kDrawInHeadTo", kDrawInHeadTo);
+  text += constantGlsl("kSeamWindowThicknesses", kSeamWindowThicknesses);
+  text += constantGlsl("kSeamWindowShare", kSeamWindowShare);
   text += kStyleMainGlsl;
   return text;
 }
@@ -78,6 +80,7 @@ std::string singleStyleFragmentSource(int style, ProgramVariant variant) {
   text += "#define STYLE_INDEX " + std::to_string(style) + "\n";
   text += std::string("#define RAINBOW ") + (variant.rainbow ? "1" : "0") + "\n";
   text += std::string("#define DRAW_IN ") + (variant.drawIn ? "1" : "0") + "\n";
+  text += std::string("#define SEAM ") + (variant.seamBlend ? "1" : "0") + "\n";
   text += kNoiseGlsl;
   text += styleText();
   return text;

@@ -33,6 +33,12 @@ extern const char* const kStyleMainGlsl;
 inline constexpr float kDrawInHeadFrom = -0.3f;
 inline constexpr float kDrawInHeadTo = 1.3f;
 
+// A style that follows the path blends toward its start over the seam window at the path's end:
+// u > P - min(kSeamWindowThicknesses * T, kSeamWindowShare * P). The fragment main reads them as
+// constants of the same names.
+inline constexpr float kSeamWindowThicknesses = 12.0f;
+inline constexpr float kSeamWindowShare = 0.25f;
+
 // styleAt and styleFollowsPath, generated from the style table. styleAt assigns one result under
 // a flat sequence of conditions rather than returning from a chain of them: a compiler turns a
 // chain into else branches nested as deep as there are styles, past the limits of some drivers.
@@ -56,16 +62,19 @@ std::string singleStyleFragmentSource(int style);
 struct ProgramVariant {
   bool rainbow = false;  // "Rainbow" on
   bool drawIn = false;   // "Animation" at "Draw In": a slice's path may be drawn in part
+  // The seam blend at the path's end; the program without it draws the mesh outside the seam
+  // windows.
+  bool seamBlend = true;
   friend bool operator==(ProgramVariant, ProgramVariant) = default;
 };
-inline constexpr std::size_t kProgramVariants = 4;
+inline constexpr std::size_t kProgramVariants = 8;
 inline std::size_t variantIndex(ProgramVariant variant) {
-  return (variant.rainbow ? 1u : 0u) + (variant.drawIn ? 2u : 0u);
+  return (variant.rainbow ? 1u : 0u) + (variant.drawIn ? 2u : 0u) + (variant.seamBlend ? 0u : 4u);
 }
 
-// The same with the variant fixed: RAINBOW and DRAW_IN defined after STYLE_INDEX (0 or 1). Without
-// them (the text above, and the all-styles program) the uniform uRainbow chooses the colours and
-// every fragment follows its slice's draw-in.
+// The same with the variant fixed: RAINBOW, DRAW_IN and SEAM defined after STYLE_INDEX (0 or 1).
+// Without them (the text above, and the all-styles program) the uniform uRainbow chooses the
+// colours, every fragment follows its slice's draw-in and the seam is blended.
 std::string singleStyleFragmentSource(int style, ProgramVariant variant);
 
 }  // namespace fx

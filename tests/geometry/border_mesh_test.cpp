@@ -307,5 +307,81 @@ TEST(BorderMesh, WholeDrawnRangeKeepsTheMeshAsItWas) {
   EXPECT_EQ(std::vector<float>(unlimited.begin(), unlimited.end()), std::vector<float>(wide.begin(), wide.end()));
 }
 
+// Split at their seam windows, each slice's triangles are the same mesh: the part before the window
+// first, cut along u a pixel before the window starts, then the part inside it. A slice of two
+// contours is not split.
+TEST(BorderMesh, SeamWindowsSplitEachSlicesRunWithoutChangingTheMesh) {
+  SliceOutline round;
+  round.contours = {kRect};
+  round.boundsMin = {0, 0};
+  round.boundsMax = {100, 50};
+  SliceOutline twoContours;
+  twoContours.contours = {{{200, 0}, {260, 0}, {260, 60}, {200, 60}}, {{210, 10}, {210, 20}, {220, 20}, {220, 10}}};
+  twoContours.boundsMin = {200, 0};
+  twoContours.boundsMax = {260, 60};
+  BandGeometry band;
+  band.thickness = 4.0f;
+  band.roundCorners = true;
+  band.roundSize = 0.3f;
+  band.innerLimit = 10.0f;
+  band.outerExtent = 6.0f;
+
+  MeshFloats whole;
+  MeshFloats split;
+  std::vector<float> lengths;
+  std::vector<float> extents;
+  BorderMeshScratch scratch;
+  rebuildBorderMesh({round, twoContours}, band, whole, lengths, extents, scratch);
+  SeamWindows seams;
+  seams.rule = {12.0f, 0.25f};
+  rebuildBorderMesh({round, twoContours}, band, split, lengths, extents, scratch, kMeshVertexBudget, &seams);
+  ASSERT_EQ(seams.seamStart.size(), 2u);
+  ASSERT_EQ(seams.end.size(), 2u);
+  const auto splitMesh = vertices(split);
+  EXPECT_EQ(seams.end[1], splitMesh.size());
+
+  // The round slice: window min(12 * 4, 0.25 * P), cut a pixel before it.
+  const float cut = lengths[0] - std::min(48.0f, 0.25f * lengths[0]) - 1.0f;
+  ASSERT_GT(seams.seamStart[0], 0u);
+  ASSERT_LT(seams.seamStart[0], seams.end[0]);
+  for (size_t k = 0; k < seams.end[0]; ++k) {
+    if (k < seams.seamStart[0]) {
+      EXPECT_LE(splitMesh[k].u, cut + 1e-3f) << k;
+    } else {
+      EXPECT_GE(splitMesh[k].u, cut - 1e-3f) << k;
+    }
+  }
+  // The slice of two contours counts whole as seam window.
+  EXPECT_EQ(seams.seamStart[1], seams.end[0]);
+
+  // Every point is covered as before, with the same attributes.
+  const auto wholeMesh = vertices(whole);
+  int covered = 0;
+  int differs = 0;
+  for (float y = -5.7f; y < 66.0f; y += 0.71f) {
+    for (float x = -5.3f; x < 266.0f; x += 0.67f) {
+      const Sampled a = sampleMesh(wholeMesh, x, y);
+      if (a.margin > -1e-3f && a.margin < 1e-3f) continue;
+      const Sampled b = sampleMesh(splitMesh, x, y);
+      if (a.inside != b.inside) {
+        ++differs;
+        continue;
+      }
+      if (!a.inside) continue;
+      ++covered;
+      const float* p = &a.at.pos[0];
+      const float* q = &b.at.pos[0];
+      for (size_t i = 0; i < kBorderVertexFloats; ++i) {
+        if (std::fabs(p[i] - q[i]) > 2e-3f * std::max(1.0f, std::fabs(p[i]))) {
+          ++differs;
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_GT(covered, 1000);
+  EXPECT_EQ(differs, 0);
+}
+
 }  // namespace
 }  // namespace fx

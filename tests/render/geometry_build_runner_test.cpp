@@ -1,6 +1,8 @@
 // The renderer's geometry builder: small geometries at once, large ones in the background, exactly
 // as a direct rebuild makes them; superseded, stopped and failing builds.
 #include "render/geometry_build_runner.h"
+#include "render/mesh_limits.h"
+#include "styles/style_shader_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +71,10 @@ SliceGeometry directBuild(const GeometryRequest& in) {
   g.outlines = buildSliceOutlines(in.layout, in.setup.get(), in.width, in.height, in.columns, in.rows, in.gapPixels);
   g.enabled = parseOnlySlices(in.onlySlices, g.outlines.size());
   BorderMeshScratch scratch;
-  g.slicesLeftOut = rebuildBorderMesh(g.outlines, in.band, g.mesh, g.pathLengths, g.extents, scratch);
+  g.seams.rule = {kSeamWindowThicknesses, kSeamWindowShare};
+  SeamWindows* const seams = g.outlines.size() <= kMostSlicesDrawnSplit ? &g.seams : nullptr;
+  g.slicesLeftOut = rebuildBorderMesh(g.outlines, in.band, g.mesh, g.pathLengths, g.extents, scratch,
+                                      kMeshVertexBudget, seams);
   return g;
 }
 
@@ -79,6 +84,8 @@ void expectSameGeometry(const SliceGeometry& built, const SliceGeometry& direct)
   EXPECT_EQ(built.pathLengths, direct.pathLengths);
   EXPECT_EQ(built.extents, direct.extents);
   EXPECT_EQ(built.slicesLeftOut, direct.slicesLeftOut);
+  EXPECT_EQ(built.seams.seamStart, direct.seams.seamStart);
+  EXPECT_EQ(built.seams.end, direct.seams.end);
   EXPECT_TRUE(built.mesh == direct.mesh) << built.mesh.size() << " vs " << direct.mesh.size() << " floats";
 }
 

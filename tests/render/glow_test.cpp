@@ -39,6 +39,11 @@ class HostileGlow : public RenderTest {
   }
 };
 
+// The first frame of a style draws its whole mesh with the style's full program; later frames draw
+// outside the seam windows with its program without the seam blend, whose arithmetic may round a
+// unit in the last place differently.
+constexpr float kSameProgramRounding = 1e-6f;
+
 // Before the cap, the outer reach of the mesh grew with any finite Glow sent: 1e30 put the outer
 // vertices 1e31 pixels away, the largest float put them at infinity.
 TEST_F(HostileGlow, HugeValuesDrawAsTheLargestGlowAndNonFiniteOnesAsTheSmallest) {
@@ -58,7 +63,7 @@ TEST_F(HostileGlow, HugeValuesDrawAsTheLargestGlowAndNonFiniteOnesAsTheSmallest)
       const Image image = h().frame();
       EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << sent;
       EXPECT_TRUE(allFinite(image)) << sent;
-      EXPECT_EQ(maxDifference(image, std::isfinite(sent) ? largest : smallest), 0.0f) << sent;
+      EXPECT_LE(maxDifference(image, std::isfinite(sent) ? largest : smallest), kSameProgramRounding) << sent;
     }
   }
 }

@@ -40,6 +40,11 @@ class PatternSize : public RenderTest {
   }
 };
 
+// The first frame of a style draws its whole mesh with the style's full program; later frames draw
+// outside the seam windows with its program without the seam blend, whose arithmetic may round a
+// unit in the last place differently.
+constexpr float kSameProgramRounding = 1e-6f;
+
 // Before the floor, about a dozen styles divided by zero here: whole borders vanished or painted
 // black holes over the picture.
 TEST_F(PatternSize, ZeroAndNegativeValuesDrawEveryStyleAsTheSmallestSize) {
@@ -57,7 +62,7 @@ TEST_F(PatternSize, ZeroAndNegativeValuesDrawEveryStyleAsTheSmallestSize) {
       h().set("Pattern Size", sent);
       const Image image = h().frame();
       EXPECT_TRUE(allFinite(image)) << sent;
-      EXPECT_EQ(maxDifference(image, smallest), 0.0f) << sent;
+      EXPECT_LE(maxDifference(image, smallest), kSameProgramRounding) << sent;
     }
   }
 }

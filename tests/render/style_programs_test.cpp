@@ -218,6 +218,9 @@ TEST_F(StyleProgramsTest, WithoutBackgroundCompilesTheFirstRequestBuildsTheStyle
   }
   EXPECT_EQ(programs.program(19, rainbow).label(), "rimflare-style-19-rainbow");
   EXPECT_EQ(programs.program(19, drawIn).label(), "rimflare-style-19-draw-in");
+  const ProgramVariant noSeam{false, false, false};
+  ASSERT_NE(programs.programFor(19, noSeam, false), nullptr);
+  EXPECT_EQ(programs.program(19, noSeam).label(), "rimflare-style-19-no-seam");
   EXPECT_EQ(programs.state(1), State::kNotStarted);
   programs.release();
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
