@@ -1,11 +1,13 @@
 // A mesh on the GPU in pages: every triangle is drawn exactly once, across page boundaries and a
-// partial last page, and nothing is drawn before the whole mesh is written.
+// partial last page, whole or in vertex ranges, and nothing is drawn before the whole mesh is
+// written.
 #include "render/paged_mesh.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 
+#include <utility>
 #include <vector>
 
 #include "geometry/border_mesh.h"
@@ -58,8 +60,8 @@ class PagedMeshTest : public ::testing::Test {
     program_.release();
   }
 
-  // How often each pixel was covered by one draw of the mesh.
-  std::vector<float> coverage() {
+  // How often each pixel was covered by one draw of the mesh, or of the vertex ranges given.
+  std::vector<float> coverage(const std::vector<std::pair<size_t, size_t>>& ranges = {}) {
     host::RenderTarget target(kWidth, kHeight, host::RenderTarget::Format::Rgba32F);
     target.clear(0, 0, 0, 0);
     target.bind();
@@ -67,7 +69,8 @@ class PagedMeshTest : public ::testing::Test {
     glUniform2f(program_.uniformLocation("uRes"), kWidth, kHeight);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    mesh_.draw();
+    if (ranges.empty()) mesh_.draw();
+    for (const auto& [first, count] : ranges) mesh_.draw(first, count);
     glDisable(GL_BLEND);
     glUseProgram(0);
     std::vector<float> counts;
@@ -95,6 +98,21 @@ TEST_F(PagedMeshTest, EveryTriangleIsDrawnOnceAcrossPagesAndOnlyOnceTheMeshIsWho
   const std::vector<float> counts = coverage();
   for (int p = 0; p < kWidth * kHeight; ++p) {
     ASSERT_EQ(counts[static_cast<size_t>(p)], p < triangles ? 1.0f : 0.0f) << "pixel " << p;
+  }
+
+  // Vertex ranges drawn one by one, across page boundaries and in any order, draw their
+  // triangles exactly once; a range beyond the mesh's end is cut at it.
+  const size_t page = kPageVertices;
+  const std::vector<std::pair<size_t, size_t>> ranges = {
+      {page - 30, 60}, {0, 300}, {2 * page - 3, 6}, {2 * page + 9000, 1'000'000}};
+  const std::vector<float> rangeCounts = coverage(ranges);
+  for (int p = 0; p < kWidth * kHeight; ++p) {
+    const size_t first = static_cast<size_t>(p) * 3;
+    bool inRange = false;
+    for (const auto& [start, count] : ranges) {
+      inRange = inRange || (first >= start && first + 3 <= start + count && p < triangles);
+    }
+    ASSERT_EQ(rangeCounts[static_cast<size_t>(p)], inRange ? 1.0f : 0.0f) << "pixel " << p;
   }
 
   // A smaller mesh afterwards: one page, the pages beyond it gone.
