@@ -10,8 +10,11 @@
 //    shared machine) of a frame of the program as built, without the seam's second evaluation, with every
 //    noise sum cut to one octave, and with the style replaced by a constant (what is left is the
 //    mesh, the context and the blending), and the host's plain copy (GL_NEAREST) for scale.
-// The variants are made from the style's own text by substitution; they exist only here, to
-// measure, and their pictures are not the styles'.
+// The variants are made from the style's own text (the variant without rainbow colours and draw-in)
+// by substitution; they exist only here, to measure, and their pictures are not the styles'. The
+// mesh outside the seam windows is drawn by the same text, so "full" has the seam blend in every
+// fragment, as the frames of the all-styles program do, where the plugin's own frames leave it out
+// of most.
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
   std::printf("| # | style | fragments / px | drawn %% | band %% | seam %% | fade %% | invisible %% | full | no seam | "
               "1 octave | flat | copy (CPU ms) |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (int style : styles) {
-    const std::string text = fx::singleStyleFragmentSource(style);
+    const std::string text = fx::singleStyleFragmentSource(style, fx::ProgramVariant{});
     double counts[kVariantCount] = {};
     double times[kVariantCount] = {};
     for (size_t v = 0; v < kVariantCount; ++v) {
@@ -127,7 +130,10 @@ int main(int argc, char** argv) {
       Slot& slot = *slots[v];
       slot.set(slot.plugin().params().style, static_cast<float>(style));
       fx::StylePrograms::overrideFragmentSource(variant.c_str());
-      host.timedFrame(slot);  // builds the variant as this style's program
+      // Builds the variant as this style's program, then, in the second frame, as its program for the
+      // mesh outside the seam windows.
+      host.timedFrame(slot);
+      host.timedFrame(slot);
       fx::StylePrograms::overrideFragmentSource(nullptr);
       host.timedFrame(slot);
       if (kVariants[v].counted) {
