@@ -40,9 +40,10 @@ class HostileGlow : public RenderTest {
 };
 
 // The first frame of a style draws its whole mesh with the style's full program; later frames draw
-// outside the seam windows with its program without the seam blend, whose arithmetic may round a
-// unit in the last place differently.
-constexpr float kSameProgramRounding = 1e-6f;
+// outside the seam windows with its program without the seam blend. The compiler schedules the
+// same arithmetic apart in the two, so they agree to a few units in the last place (up to 3e-6 on
+// Royal Red's brightest pixels), far below an 8-bit step.
+constexpr float kSameProgramRounding = 1e-5f;
 
 // Before the cap, the outer reach of the mesh grew with any finite Glow sent: 1e30 put the outer
 // vertices 1e31 pixels away, the largest float put them at infinity.
