@@ -208,6 +208,17 @@ Sampled sampleMesh(const std::vector<BorderVertex>& mesh, float x, float y) {
   return best;
 }
 
+// Whether two interpolated vertices agree in every attribute, to float rounding of the positions
+// and lengths they are made of.
+bool sameAttributes(const BorderVertex& x, const BorderVertex& y) {
+  const float* a = &x.pos[0];
+  const float* b = &y.pos[0];
+  for (size_t i = 0; i < kBorderVertexFloats; ++i) {
+    if (std::fabs(a[i] - b[i]) > 2e-3f * std::max(1.0f, std::fabs(b[i]))) return false;
+  }
+  return true;
+}
+
 struct DrawnCase {
   const char* label;
   Outline contour;
@@ -254,14 +265,7 @@ TEST_P(DrawnPart, CoversTheDrawnOffsetsWithTheWholeMeshsAttributes) {
       if (wanted && !cut.inside) ++missing;
       if (cut.inside && full.inside) {
         ++covered;
-        const float* a = &cut.at.pos[0];
-        const float* b = &full.at.pos[0];
-        for (size_t i = 0; i < kBorderVertexFloats; ++i) {
-          if (std::fabs(a[i] - b[i]) > 2e-3f * std::max(1.0f, std::fabs(b[i]))) {
-            ++wrong;
-            break;
-          }
-        }
+        if (!sameAttributes(cut.at, full.at)) ++wrong;
         if (full.at.v < c.band.drawnLow - kReach || full.at.v > c.band.drawnHigh + kReach) ++beyond;
       }
       if (cut.inside && !full.inside && cut.margin > 1e-3f) ++beyond;
@@ -369,14 +373,7 @@ TEST(BorderMesh, SeamWindowsSplitEachSlicesRunWithoutChangingTheMesh) {
       }
       if (!a.inside) continue;
       ++covered;
-      const float* p = &a.at.pos[0];
-      const float* q = &b.at.pos[0];
-      for (size_t i = 0; i < kBorderVertexFloats; ++i) {
-        if (std::fabs(p[i] - q[i]) > 2e-3f * std::max(1.0f, std::fabs(p[i]))) {
-          ++differs;
-          break;
-        }
-      }
+      if (!sameAttributes(b.at, a.at)) ++differs;
     }
   }
   EXPECT_GT(covered, 1000);
