@@ -163,7 +163,9 @@ ShaderProgram* FrameRenderer::programOutsideSeams(const SliceGeometry& drawn, co
   if (shownFramesDrawn_ == 0 && !offline) return nullptr;
   ProgramVariant variant = shown_.variant;
   variant.seamBlend = false;
-  ShaderProgram* const outside = stylePrograms_.programFor(shown_.style, variant, offline);
+  // Only the style's own program: were it to fail, the shown program draws the whole mesh rather
+  // than the all-styles program being built for the part outside the windows.
+  ShaderProgram* const outside = stylePrograms_.ownProgramFor(shown_.style, variant, offline);
   return outside == shown ? nullptr : outside;
 }
 

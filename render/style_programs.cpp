@@ -57,8 +57,8 @@ ShaderProgram* StylePrograms::allStylesProgram() {
   return allStylesState_ == SharedState::kBuilt ? &allStyles_ : nullptr;
 }
 
-ShaderProgram* StylePrograms::programFor(int style, ProgramVariant variant, bool wait) {
-  if (!perStyle_ || !validStyle(style)) return allStylesProgram();
+ShaderProgram* StylePrograms::ownProgramFor(int style, ProgramVariant variant, bool wait) {
+  if (!perStyle_ || !validStyle(style)) return nullptr;
   const size_t index = programIndex(style, variant);
   if (states_[index] == State::kNotStarted) start(style, variant, wait);
   if (states_[index] == State::kCompiling) {
@@ -69,14 +69,14 @@ ShaderProgram* StylePrograms::programFor(int style, ProgramVariant variant, bool
         wait ? programs_[index].finishBuild(&failure) : programs_[index].pollBuild(&failure);
     finish(style, index, result, failure);
   }
-  switch (states_[index]) {
-    case State::kReady:
-      return &programs_[index];
-    case State::kFailed:
-      return allStylesProgram();
-    default:
-      return nullptr;
-  }
+  return states_[index] == State::kReady ? &programs_[index] : nullptr;
+}
+
+ShaderProgram* StylePrograms::programFor(int style, ProgramVariant variant, bool wait) {
+  if (!perStyle_ || !validStyle(style)) return allStylesProgram();
+  ShaderProgram* const own = ownProgramFor(style, variant, wait);
+  if (own != nullptr) return own;
+  return states_[programIndex(style, variant)] == State::kFailed ? allStylesProgram() : nullptr;
 }
 
 bool StylePrograms::settled(int style, ProgramVariant variant) const {

@@ -32,6 +32,9 @@ class StylePrograms {
   // the build goes on, and for good when no program for the style builds. `wait` finishes the build
   // in this call (an offline render, which has no frame to keep short).
   ShaderProgram* programFor(int style, ProgramVariant variant, bool wait);
+  // The same without the fallback: the style's own program once built, null while the build goes on
+  // and for good when it fails (logged once) or per-style programs are refused.
+  ShaderProgram* ownProgramFor(int style, ProgramVariant variant, bool wait);
   // Whether `style` in `variant` needs no more building: its program is ready, or none will be.
   bool settled(int style, ProgramVariant variant) const;
 

@@ -196,6 +196,33 @@ TEST_F(StyleProgramsTest, AFailedBuildLogsOneLineAndTheStyleStaysOnTheSharedProg
   EXPECT_NE(gLines[2].find("nope"), std::string::npos) << gLines[2];
 }
 
+// From its second frame a style that follows the path draws the mesh outside its seam windows with
+// its program without the seam blend; where that program fails to build, one line says so and the
+// picture stays as the style's own program draws it.
+TEST_F(StyleProgramsTest, AFailedProgramOutsideTheSeamWindowsLeavesTheWholeMeshToTheStyle) {
+  Instance instance;
+  ASSERT_TRUE(instance.initialised());
+  const int redGoldFire = 14;
+  const ProgramVariant outsideSeams{false, false, false};
+  // A still picture: the style's clock stopped, every slice always on.
+  instance.set(instance.plugin().params().speed, 0.0f);
+  instance.set(instance.plugin().params().mode, static_cast<float>(kModeAlwaysOn));
+  const std::vector<float> first = instance.frameOnceBuilt(redGoldFire);
+  ASSERT_EQ(instance.programs().state(redGoldFire), State::kReady);
+  EXPECT_EQ(instance.programs().state(redGoldFire, outsideSeams), State::kNotStarted);
+
+  StylePrograms::overrideFragmentSource("#version 410 core\nvoid main() { nope }\n");
+  std::vector<float> later;
+  for (int i = 0; i < kMaxFramesToBuild && instance.programs().state(redGoldFire, outsideSeams) != State::kFailed; ++i) {
+    later = instance.frame();
+  }
+  EXPECT_EQ(instance.programs().state(redGoldFire, outsideSeams), State::kFailed);
+  later = instance.frame();
+  EXPECT_LE(maxDifference(first, later), 1e-5f);
+  ASSERT_EQ(gLines.size(), 1u) << testing::PrintToString(gLines);
+  EXPECT_NE(gLines[0].find("'rimflare-style-14-no-seam' build failed"), std::string::npos) << gLines[0];
+}
+
 // Without background compiles the frame that first draws a style builds that style's program in
 // the variant asked for, and only that one: the program is ready when the call returns.
 TEST_F(StyleProgramsTest, WithoutBackgroundCompilesTheFirstRequestBuildsTheStylesOwnProgram) {
