@@ -46,8 +46,8 @@ inline constexpr std::size_t kUnlimitedMeshVertices = kUnlimitedPathPoints;
 
 // Appends the triangles (independent, three vertices each) of one contour's band to `mesh`, nine
 // floats per vertex, the part of each between the band's drawn offsets only (the antialiasing
-// margin added; every attribute of the part kept is interpolated as across the whole triangle), and returns the contour's path length (0, and nothing appended, when the
-// contour yields no path). Near-degenerate triangles are left out. When the contour would add more
+// margin added; every attribute of the part kept is interpolated as across the whole triangle),
+// and returns the contour's path length (0, and nothing appended, when the contour yields no path). Near-degenerate triangles are left out. When the contour would add more
 // than maxVertices vertices, nothing is appended and kMeshOverLimit is returned; the work stops
 // early once the border path alone has more than a third as many points (with a visible band
 // every path segment gives at least one triangle), so its cost stays bounded by the limit.

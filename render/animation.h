@@ -20,6 +20,9 @@ enum AnimationMode : int {
   kModeBreathe = 7,  // also every value outside 0 .. 6
 };
 
+// Whether the slices' paths draw in ("Draw In"): only then can a frame show part of a path.
+inline bool slicesDrawIn(int mode) { return mode == kModeDrawIn; }
+
 enum ChaseOrder : int {
   kChaseLeftToRight = 0,
   kChaseRightToLeft = 1,

@@ -195,7 +195,7 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
   // The wanted style's program is asked for first: its build starts in this frame, and the new mesh
   // is shown only once the program is ready too.
   const int wantedStyle = settings.style.style;
-  const ProgramVariant wantedVariant{settings.style.rainbow, settings.animation.mode == kModeDrawIn};
+  const ProgramVariant wantedVariant{settings.style.rainbow, slicesDrawIn(settings.animation.mode)};
   stylePrograms_.programFor(wantedStyle, wantedVariant, inputs.rendersOffline);
   const bool styleReady = stylePrograms_.settled(wantedStyle, wantedVariant);
   if (mesh_.update(geometry, setup, inputs.rendersOffline, styleReady)) {

@@ -17,10 +17,10 @@ constexpr float kLeastShaderGlow = 0.05f;
 
 }  // namespace
 
-BandStyle bandStyleOf(const StylePreset& preset, bool slicesDrawIn) {
+BandStyle bandStyleOf(const StylePreset& preset, bool drawsIn) {
   BandStyle style{preset.thicknessFraction, preset.roundCorners, preset.innerReach, preset.outerReach,
                   preset.reachGrowsWithPatternSize, preset.lightFrom, preset.lightTo};
-  if (slicesDrawIn) {
+  if (drawsIn) {
     style.lightFrom = std::min(style.lightFrom, kDrawInHeadFrom);
     style.lightTo = std::max(style.lightTo, kDrawInHeadTo);
   }
@@ -78,8 +78,9 @@ FrameSettings readFrameSettings(const FxPlugin& plugin, const RimflareParams& p)
   band.corners = readOption(value(p.corners));
   band.roundSize = value(p.roundSize);
   band.patternSize = style.detail;
-  const bool slicesDrawIn = readOption(value(p.mode)) == kModeDrawIn;
-  geometry.band = computeBandGeometry(band, bandStyleOf(stylePresets[static_cast<size_t>(style.style)], slicesDrawIn));
+  const int mode = readOption(value(p.mode));
+  geometry.band =
+      computeBandGeometry(band, bandStyleOf(stylePresets[static_cast<size_t>(style.style)], slicesDrawIn(mode)));
   geometry.layout.layout = readOption(value(p.layout));
   geometry.layout.columns = readOption(value(p.columns));
   geometry.layout.rows = readOption(value(p.rows));
@@ -87,7 +88,7 @@ FrameSettings readFrameSettings(const FxPlugin& plugin, const RimflareParams& p)
   geometry.layout.onlySlices = plugin.textParam(p.onlySlices);
 
   AnimationInputs& animation = s.animation;
-  animation.mode = readOption(value(p.mode));
+  animation.mode = mode;
   animation.beatRate = readOption(value(p.beatRate));
   animation.decay = value(p.decay);
   animation.chaseOrder = readOption(value(p.chaseOrder));

@@ -83,7 +83,7 @@ struct FrameInputs {
 
 // What the band takes from a style of the style table. While slices draw in ("Animation" at "Draw
 // In"), the head's glow across the band is light of every style too.
-BandStyle bandStyleOf(const StylePreset& preset, bool slicesDrawIn = false);
+BandStyle bandStyleOf(const StylePreset& preset, bool drawsIn = false);
 
 // Reads the instance's parameters for one frame at the instance's output size.
 FrameSettings readFrameSettings(const FxPlugin& plugin, const RimflareParams& params);
