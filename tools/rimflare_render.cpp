@@ -79,6 +79,21 @@ bool parseSize(const std::string& text, int* width, int* height) {
   return *width >= 16 && *height >= 16 && *width <= 8192 && *height <= 8192;
 }
 
+// An option parameter's value as a host shows it: its label, with the value behind it
+// ("\"Ice Neon\" (2)"); the bare value when no option has it.
+std::string optionLabel(const fx::host::ParameterInfo& p, float value) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  for (std::size_t e = 0; e < p.elementNames.size() && e < p.elementValues.size(); ++e) {
+    if (p.elementValues[e] == value) {
+      text << "\"" << p.elementNames[e] << "\" (" << value << ")";
+      return text.str();
+    }
+  }
+  text << value;
+  return text.str();
+}
+
 void printParameterList(const std::vector<fx::host::ParameterInfo>& parameters) {
   std::cout << parameters.size() << " parameters\n";
   for (const fx::host::ParameterInfo& p : parameters) {
@@ -89,7 +104,7 @@ void printParameterList(const std::vector<fx::host::ParameterInfo>& parameters) 
     if (p.isText()) {
       line << "  default \"" << p.defaultText << "\"";
     } else if (p.type == fx::host::ff::kTypeOption) {
-      line << "  default " << p.defaultValue << "  options:";
+      line << "  default " << optionLabel(p, p.defaultValue) << "  options:";
       for (std::size_t e = 0; e < p.elementNames.size(); ++e) {
         line << (e == 0 ? " " : ", ") << p.elementValues[e] << " \"" << p.elementNames[e] << "\"";
       }
@@ -273,23 +288,25 @@ int main(int argc, char** argv) {
   Options options;
   CLI::App app{"rimflare-render: renders the KORVA Rimflare plugin without a VJ host, through its FFGL "
                "interface, to PNG, PNG sequences, MP4 or GIF."};
-  app.add_option("--plugin", options.plugin, "plugin library to load")->capture_default_str();
-  app.add_flag("--list", options.list, "list the plugin's parameters as a host sees them");
-  app.add_flag("--contact-sheet", options.contactSheet, "all styles in labelled cells in one PNG");
+  app.add_option("--plugin", options.plugin, "plugin library to load, e.g. --plugin build/KorvaRimflare.so")->capture_default_str();
+  app.add_flag("--list", options.list, "list the plugin's parameters as a host sees them, e.g. --list");
+  app.add_flag("--contact-sheet", options.contactSheet, "all styles in labelled cells in one PNG, e.g. --contact-sheet -o sheet.png");
   app.add_option("-o,--output", options.output,
-                 "output: NAME.png (a sequence NAME_0001.png ... for several frames), NAME.mp4 or NAME.gif");
-  app.add_option("--size", options.size, "output size WIDTHxHEIGHT (the cell size with --contact-sheet)")
+                 "output: NAME.png (a sequence NAME_0001.png ... for several frames), NAME.mp4 or NAME.gif, "
+                 "e.g. -o loop.mp4");
+  app.add_option("--size", options.size, "output size WIDTHxHEIGHT (the cell size with --contact-sheet), e.g. --size 1920x1080")
       ->capture_default_str();
-  app.add_option("--input", options.input, "input picture (PNG); default: a built-in test picture");
+  app.add_option("--input", options.input, "input picture (PNG); default: a built-in test picture; e.g. --input my-picture.png");
   app.add_option("--set", options.settings,
-                 "parameter by name, with a number or an option label: --set Style=\"Fire Edge\" --set Columns=4");
-  app.add_option("--bpm", options.bpm, "tempo in beats per minute")->capture_default_str();
-  app.add_option("--start-beat", options.startBeat, "beat position of the first frame")->capture_default_str();
-  app.add_option("--frames", options.frames, "number of frames")->capture_default_str();
-  app.add_option("--fps", options.fps, "frame rate")->capture_default_str();
-  app.add_option("--home", options.home, "look for the host's Advanced Output files under this folder instead of $HOME");
-  app.add_option("--columns", options.columns, "cells per row of the contact sheet")->capture_default_str();
-  app.add_flag("-q,--quiet", options.quiet, "no progress bar, no plugin log lines");
+                 "parameter by name, with a number or an option label, e.g. --set Style=\"Fire Edge\" --set Columns=4");
+  app.add_option("--bpm", options.bpm, "tempo in beats per minute, e.g. --bpm 128")->capture_default_str();
+  app.add_option("--start-beat", options.startBeat, "beat position of the first frame, e.g. --start-beat 2.5")->capture_default_str();
+  app.add_option("--frames", options.frames, "number of frames, e.g. --frames 120")->capture_default_str();
+  app.add_option("--fps", options.fps, "frame rate in frames per second, e.g. --fps 60")->capture_default_str();
+  app.add_option("--home", options.home, "look for the host's Advanced Output files under this folder instead of $HOME, "
+                 "e.g. --home examples/home");
+  app.add_option("--columns", options.columns, "cells per row of the contact sheet, e.g. --columns 4")->capture_default_str();
+  app.add_flag("-q,--quiet", options.quiet, "no progress bar, no plugin log lines, e.g. -q -o frame.png");
   // Hidden: makes every frame slow, to check that the output does not depend on the machine's speed.
   app.add_option("--frame-delay", options.frameDelayMs, "wait this many milliseconds before each frame")
       ->check(CLI::Range(0, 10000))

@@ -43,7 +43,42 @@ TEST(RenderTool, ListsTheThirtyParametersAsAHostReadsThem) {
   EXPECT_EQ(lines, 30) << run.out;
   EXPECT_NE(run.out.find("0 \"Fire Edge\""), std::string::npos);
   EXPECT_NE(run.out.find("\"Only Slices\"  text"), std::string::npos);
+  // An option's default reads as the host shows it, by its label.
+  EXPECT_NE(run.out.find("\"Style\"  option  group \"Style\"  default \"Ice Neon\" (2)  options:"), std::string::npos);
+  EXPECT_NE(run.out.find("\"Beat Rate\"  option  group \"Animate\"  default \"1 Beat\" (2)  options:"),
+            std::string::npos);
   EXPECT_TRUE(folder.fileNames().empty());
+}
+
+// Every option of the tool shows how it is written, with the option itself: "e.g. --size 1920x1080".
+TEST(RenderTool, HelpShowsAnExampleOfEveryOption) {
+  ScratchFolder folder("tool-help");
+  const fx::test::ToolRun run = runRenderTool({"--help"}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // An option's entry: a line of two spaces, its names ("-o,--output") and its description, which
+  // a long default pushes onto the lines below.
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::istringstream text(run.out);
+  for (std::string line; std::getline(text, line);) {
+    if (line.rfind("  -", 0) == 0) {
+      entries.emplace_back(line.substr(2, line.find_first_of(" =", 2) - 2), line);
+    } else if (!entries.empty()) {
+      entries.back().second += line;
+    }
+  }
+  int options = 0;
+  for (const auto& [names, description] : entries) {
+    if (names == "-h,--help") continue;
+    ++options;
+    const std::size_t example = description.find("e.g. ");
+    ASSERT_NE(example, std::string::npos) << names << " has no example:\n" << description;
+    const std::string shown = description.substr(example + 5, description.find(' ', example + 5) - example - 5);
+    std::istringstream alternatives(names);
+    bool ownOption = false;
+    for (std::string name; std::getline(alternatives, name, ',');) ownOption = ownOption || shown == name;
+    EXPECT_TRUE(ownOption) << names << " shows an example of " << shown;
+  }
+  EXPECT_GE(options, 14) << run.out;
 }
 
 // Over black a frame border lights the edges of the picture and leaves its middle black.
