@@ -7,8 +7,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/paths.h"
+#include "tests/support/product_folders.h"
 
 namespace {
 
@@ -41,6 +43,13 @@ std::string includedFolder(const std::string& line) {
   const size_t close = line.find('"', quote + 1);
   if (slash == std::string::npos || slash > close) return "";
   return line.substr(quote + 1, slash - quote - 1);
+}
+
+TEST(Layering, EveryProductFolderHasItsRule) {
+  std::set<std::string> ruled;
+  for (const auto& [folder, allowed] : allowedImports()) ruled.insert(folder);
+  const std::vector<std::string>& folders = fx::test::productFolders();
+  EXPECT_EQ(ruled, std::set<std::string>(folders.begin(), folders.end()));
 }
 
 TEST(Layering, EveryFolderImportsOnlyTheFoldersBelowIt) {
