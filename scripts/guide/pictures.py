@@ -56,16 +56,16 @@ def all_pictures(tool):
     orders = tool.options("Chase Order")
     outputs = tool.options("Output")
     return [
-        # Every style in motion, pulsing on the beat: four beats at 120 BPM.
+        # Every style in motion, pulsing on the beat: six beats at 120 BPM.
         Picture("styles", [Cell(name, {"Style": name}) for name in styles],
-                base={"Mode": "Pulse"}, columns=4, cell_size=(256, 144), frames=30),
+                base={"Mode": "Pulse"}, columns=3, cell_size=(344, 194), frames=45),
         Picture("colors", [Cell("Colors: Style", {"Colors": "Style"}),
                            Cell("Colors: Custom", {"Colors": "Custom"}),
                            Cell("Colors: Rainbow", {"Colors": "Rainbow"})],
                 base={"Style": "Triple Tech"}, columns=3),
         Picture("speed", values("Speed", [0, 0.5, 1, 3]) +
-                [Cell("Counter-clockwise", {"Speed": 1, "Direction": "Counter-clockwise"})],
-                base={"Style": "Dash Line"}, columns=5, cell_size=(192, 108), frames=30),
+                [Cell("Speed 1, Counter-clockwise", {"Speed": 1, "Direction": "Counter-clockwise"})],
+                base={"Style": "Red Neon"}, columns=3, cell_size=(256, 144), frames=30),
         Picture("brightness", values("Brightness", [0.3, 1, 2, 3]), base={"Style": "Red Neon"}),
         Picture("thickness", values("Thickness", [0.5, 1, 2, 4]), base={"Style": "Triple Tech"}, zoom=2),
         Picture("corners", [Cell("Sharp", {"Corners": "Sharp"}),
