@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -178,19 +177,27 @@ std::vector<LogFormat> productLogFormats(const std::vector<std::string>& folders
 }
 
 bool guideLineMatches(const std::string& format, const std::string& guideLine) {
-  // Each conversion ("%s", "%u", "%zu", "%.2f", ...) becomes a placeholder "<...>"; "%%" is "%".
-  static const std::regex kConversion(R"(%%|%[-+ #0]*[0-9]*(\.[0-9]+)?(hh|h|ll|l|z|j|t|L)?[diouxXeEfgGaAcsp])");
-  static const std::regex kSpecial(R"([.^$|()\[\]{}*+?\\])");
-  std::string pattern;
-  std::size_t last = 0;
-  for (auto match = std::sregex_iterator(format.begin(), format.end(), kConversion); match != std::sregex_iterator();
-       ++match) {
-    pattern += std::regex_replace(format.substr(last, match->position() - last), kSpecial, R"(\$&)");
-    pattern += match->str() == "%%" ? "%" : "<[^<>]+>";
-    last = match->position() + match->length();
+  // Each conversion ("%s", "%u", "%zu", "%.2f", ...) stands for a placeholder "<...>" (at least one
+  // character, no angle brackets); "%%" for "%"; every other character for itself.
+  std::size_t at = 0;  // in guideLine
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%' || i + 1 >= format.size() || format[i + 1] == '%') {
+      if (at >= guideLine.size() || guideLine[at] != format[i]) return false;
+      ++at;
+      i += format[i] == '%' ? 1 : 0;
+      continue;
+    }
+    // Flags, width, precision and length, then the conversion character.
+    i = format.find_first_not_of("-+ #0123456789.hlzjtL", i + 1);
+    if (i == std::string::npos) return false;
+    const std::size_t close = guideLine.find_first_of("<>", at + 1);
+    if (at >= guideLine.size() || guideLine[at] != '<' || close == std::string::npos || guideLine[close] != '>' ||
+        close == at + 1) {
+      return false;
+    }
+    at = close + 1;
   }
-  pattern += std::regex_replace(format.substr(last), kSpecial, R"(\$&)");
-  return std::regex_match(guideLine, std::regex(pattern));
+  return at == guideLine.size();
 }
 
 }  // namespace fx::test
