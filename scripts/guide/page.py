@@ -25,7 +25,8 @@ pre code { padding: 0; overflow-wrap: normal; }
 table { border-collapse: collapse; }
 th, td { border: 1px solid #3a3a44; padding: .3em .5em; vertical-align: top; text-align: left; }
 th { background: #1c1c24; }
-td { overflow-wrap: anywhere; }
+td { overflow-wrap: break-word; }
+@media (max-width: 600px) { main { padding: 8px 10px 40px; } th, td { padding: .25em .3em; font-size: 14px; } }
 """
 
 
