@@ -25,8 +25,12 @@ elseif(KORVA_RELEASE)
   set(GLEW_USE_STATIC_LIBS ON)
   find_package(GLEW REQUIRED)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+  # Debian's static GLEW finds the GL entry points through glXGetProcAddressARB.
+  foreach(glew GLEW::glew_s GLEW::GLEW)
+    set_property(TARGET ${glew} APPEND PROPERTY INTERFACE_LINK_LIBRARIES OpenGL::GLX)
+  endforeach()
   add_library(korva_glew INTERFACE)
-  target_link_libraries(korva_glew INTERFACE GLEW::glew_s OpenGL::GL OpenGL::GLX)
+  target_link_libraries(korva_glew INTERFACE GLEW::glew_s OpenGL::GL)
 
   if(NOT EXISTS "${KORVA_LINUX_DEPS}/lib/libpolyclipping.a")
     message(FATAL_ERROR "KORVA_RELEASE needs KORVA_LINUX_DEPS, the folder with lib/libpolyclipping.a (scripts/release)")
