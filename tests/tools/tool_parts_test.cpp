@@ -99,9 +99,11 @@ TEST(ToolParts, VersionIsThePluginsVersion) {
   const std::string prefix = "rimflare-render " + std::to_string(extended->majorVersion) + "." +
                              std::to_string(extended->minorVersion) + ".";
   ASSERT_EQ(run.out.compare(0, prefix.size(), prefix), 0) << run.out;
-  const std::string patch = run.out.substr(prefix.size());
-  EXPECT_TRUE(patch.size() >= 2 && patch.find_first_not_of("0123456789") == patch.size() - 1 && patch.back() == '\n')
-      << run.out;
+  // The patch number, then the line end (CR LF on Windows).
+  const std::string rest = run.out.substr(prefix.size());
+  const std::size_t digits = rest.find_first_not_of("0123456789");
+  EXPECT_GT(digits, 0u) << run.out;
+  EXPECT_TRUE(rest.substr(digits) == "\n" || rest.substr(digits) == "\r\n") << run.out;
   EXPECT_TRUE(work.fileNames().empty());
 }
 
