@@ -275,8 +275,10 @@ int main(int argc, char** argv) {
   CLI::App app{"rimflare-render: renders the KORVA Rimflare plugin without a VJ host, through its FFGL "
                "interface, to PNG, PNG sequences, MP4 or GIF."};
   app.add_option("--plugin", options.plugin,
-                 std::string("plugin library to load (default: the ") + KORVA_PLUGIN_FILE_NAME + " beside this program)");
-  app.set_version_flag("--version", std::string("rimflare-render ") + KORVA_VERSION_TEXT);
+                 std::string("plugin library to load (default: the ") + KORVA_PLUGIN_FILE_NAME +
+                     " beside this program), e.g. --plugin build/KorvaRimflare.so");
+  app.set_version_flag("--version", std::string("rimflare-render ") + KORVA_VERSION_TEXT,
+                       "print the version and exit, e.g. --version");
   app.add_flag("--list", options.list, "list the plugin's parameters as a host sees them");
   app.add_flag("--contact-sheet", options.contactSheet, "all styles in labelled cells in one PNG");
   app.add_option("-o,--output", options.output,
