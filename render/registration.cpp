@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ffgl/plugin_info.h"
+#include "korva_version.h"
 #include "render/rimflare.h"
 
 namespace {
@@ -13,7 +14,8 @@ fx::ffgl::FFResult createRimflare(fx::ffgl::CFFGLPlugin** instance) {
 }
 
 const fx::ffgl::CFFGLPluginInfo registration(createRimflare, fx::kRimflareUniqueId, fx::kRimflareName,
-                                             /*apiMajor=*/2, /*apiMinor=*/1, /*pluginMajor=*/1, /*pluginMinor=*/0,
+                                             /*apiMajor=*/2, /*apiMinor=*/1, /*pluginMajor=*/KORVA_VERSION_MAJOR,
+                                             /*pluginMinor=*/KORVA_VERSION_MINOR,
                                              fx::ffgl::FF_EFFECT, fx::kRimflareDescription, fx::kRimflareAbout);
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "render/rimflare.h"
 
+#include "korva_version.h"
+
 namespace fx {
 namespace {
 
 const PluginIdentity kIdentity{
-    kRimflareUniqueId, kRimflareName, kRimflareName, "korva-rimflare", "1.0.0", 0, kRimflareDescription,
+    kRimflareUniqueId, kRimflareName, kRimflareName, "korva-rimflare", KORVA_VERSION_TEXT, 0, kRimflareDescription,
 };
 
 }  // namespace

@@ -3,15 +3,15 @@
 #include "plugin/fx_plugin.h"
 #include "render/frame_renderer.h"
 #include "render/rimflare_params.h"
+#include "render/rimflare_texts.h"
 
 namespace fx {
 
 // The plugin's registration texts, shared by the registration record and the identity record.
 inline constexpr const char* kRimflareUniqueId = "ZV3K";
-inline constexpr const char* kRimflareName = "KORVA Rimflare";
-inline constexpr const char* kRimflareDescription =
-    "33 animated slice borders: neon, fire, gold, chrome, glitter, ribbons, beat flash";
-inline constexpr const char* kRimflareAbout = "KORVA - https://korva.example";
+inline constexpr const char* kRimflareName = KORVA_RIMFLARE_NAME;
+inline constexpr const char* kRimflareDescription = KORVA_RIMFLARE_DESCRIPTION;
+inline constexpr const char* kRimflareAbout = KORVA_RIMFLARE_MAKER " - https://korva.example";
 
 // The Rimflare effect: declares its host parameters and hands GL work to its frame renderer.
 class Rimflare : public FxPlugin {

@@ -4,24 +4,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-
-#include "tools/program_folder.h"
 
 namespace fx::tools {
-
-std::string defaultFontPath() {
-#ifdef _WIN32
-  const std::filesystem::path besideProgram = programFolder() / "DejaVuSans.ttf";
-  std::error_code code;
-  if (std::filesystem::is_regular_file(besideProgram, code)) return besideProgram.string();
-  const char* windows = std::getenv("WINDIR");
-  return std::string(windows != nullptr ? windows : "C:\\Windows") + "\\Fonts\\arial.ttf";
-#else
-  return kDefaultFontPath;
-#endif
-}
 
 struct LabelFont::Impl {
   FT_Library library = nullptr;

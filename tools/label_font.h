@@ -7,7 +7,7 @@
 
 namespace fx::tools {
 
-// Draws short labels with a real font through FreeType (DejaVu Sans from Debian by default).
+// Draws short labels with a real font through FreeType.
 class LabelFont {
  public:
   // Null and the reason in *error when FreeType or the font file cannot be opened.
@@ -30,11 +30,8 @@ class LabelFont {
   std::unique_ptr<Impl> impl_;
 };
 
-// The default label font of the tool.
-inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// The label font to use on this system: kDefaultFontPath; on Windows, the DejaVuSans.ttf that the
-// build places next to the program, else Arial from the Windows font folder.
-std::string defaultFontPath();
+// The label font's file (DejaVu Sans, from Debian's fonts-dejavu-core), which the tool keeps beside
+// itself.
+inline constexpr const char* kLabelFontFile = "DejaVuSans.ttf";
 
 }  // namespace fx::tools

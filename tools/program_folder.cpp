@@ -2,8 +2,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-
-#include <string>
 #endif
 
 namespace fx::tools {
@@ -20,6 +18,21 @@ std::filesystem::path programFolder() {
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", code);
   return code ? std::filesystem::path() : program.parent_path();
 #endif
+}
+
+std::filesystem::path findProgramPart(const std::string& name) {
+  const std::filesystem::path folder = programFolder();
+  if (folder.empty()) return {};
+  for (const std::filesystem::path& candidate : {folder / name, folder.parent_path() / name}) {
+    std::error_code code;
+    if (std::filesystem::is_regular_file(candidate, code)) return candidate;
+  }
+  return {};
+}
+
+std::string programPartFolders() {
+  const std::filesystem::path folder = programFolder();
+  return folder.string() + " (beside the program) or " + folder.parent_path().string();
 }
 
 }  // namespace fx::tools

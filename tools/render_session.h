@@ -21,6 +21,7 @@ class RenderSession {
   static std::unique_ptr<RenderSession> load(const std::string& pluginPath, std::string* error);
   ~RenderSession();
 
+  const host::PluginLibrary& library() const { return *library_; }
   const std::vector<host::ParameterInfo>& parameters() const { return parameters_; }
 
   // Creates the instance and the output; false and the reason on failure.

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -19,6 +20,7 @@
 
 #include "host/ffgl_abi.h"
 #include "host/log_capture.h"
+#include "korva_version.h"
 #include "tools/contact_sheet.h"
 #include "tools/frame_output.h"
 #include "tools/label_font.h"
@@ -32,17 +34,8 @@ namespace {
 
 using namespace fx::tools;
 
-std::string defaultPluginPath() {
-#ifdef _WIN32
-  // The build copies the DLL next to the tool, where a Windows user keeps the two together.
-  return (programFolder() / "KorvaRimflare.dll").string();
-#else
-  return KORVA_DEFAULT_PLUGIN_PATH;
-#endif
-}
-
 struct Options {
-  std::string plugin = defaultPluginPath();
+  std::string plugin;  // empty: the plugin library beside the tool
   bool list = false;
   bool contactSheet = false;
   std::string output;
@@ -189,7 +182,9 @@ int renderContactSheet(RenderSession& session, const Options& options, const Out
   const fx::host::ParameterInfo* style = findParameter(session.parameters(), "Style");
   if (style == nullptr || style->elementNames.empty()) return fail("the plugin has no \"Style\" option to show");
   std::string error;
-  std::unique_ptr<LabelFont> font = LabelFont::open(defaultFontPath(), 18, &error);
+  const std::filesystem::path fontPath = findProgramPart(kLabelFontFile);
+  if (fontPath.empty()) return fail(std::string("cannot find the label font ") + kLabelFontFile + " in " + programPartFolders());
+  std::unique_ptr<LabelFont> font = LabelFont::open(fontPath.string(), 18, &error);
   if (!font) return fail(error);
   std::vector<fx::tools::Image> cells;
   Progress progress(static_cast<int>(style->elementNames.size()), !options.quiet);
@@ -236,8 +231,14 @@ int run(const Options& options) {
   }
   fx::host::LogCapture::setEcho(options.quiet ? nullptr : stderr);
 
+  std::string pluginPath = options.plugin;
+  if (pluginPath.empty()) pluginPath = findProgramPart(KORVA_PLUGIN_FILE_NAME).string();
+  if (pluginPath.empty()) {
+    return fail(std::string("cannot find the plugin ") + KORVA_PLUGIN_FILE_NAME + " in " + programPartFolders() +
+                "; name it with --plugin");
+  }
   std::string error;
-  std::unique_ptr<RenderSession> session = RenderSession::load(options.plugin, &error);
+  std::unique_ptr<RenderSession> session = RenderSession::load(pluginPath, &error);
   if (!session) return fail(error);
   if (options.list) {
     printParameterList(session->parameters());
@@ -288,7 +289,11 @@ int main(int argc, char** argv) {
   Options options;
   CLI::App app{"rimflare-render: renders the KORVA Rimflare plugin without a VJ host, through its FFGL "
                "interface, to PNG, PNG sequences, MP4 or GIF."};
-  app.add_option("--plugin", options.plugin, "plugin library to load, e.g. --plugin build/KorvaRimflare.so")->capture_default_str();
+  app.add_option("--plugin", options.plugin,
+                 std::string("plugin library to load (default: the ") + KORVA_PLUGIN_FILE_NAME +
+                     " beside this program), e.g. --plugin build/KorvaRimflare.so");
+  app.set_version_flag("--version", std::string("rimflare-render ") + KORVA_VERSION_TEXT,
+                       "print the version and exit, e.g. --version");
   app.add_flag("--list", options.list, "list the plugin's parameters as a host sees them, e.g. --list");
   app.add_flag("--contact-sheet", options.contactSheet, "all styles in labelled cells in one PNG, e.g. --contact-sheet -o sheet.png");
   app.add_option("-o,--output", options.output,

@@ -67,13 +67,14 @@ int runProgram(const std::vector<std::string>& args, const std::filesystem::path
 
 }  // namespace
 
-ToolRun runRenderTool(const std::vector<std::string>& arguments, const std::filesystem::path& workFolder) {
+ToolRun runRenderTool(const std::vector<std::string>& arguments, const std::filesystem::path& workFolder,
+                      const std::filesystem::path& program) {
   // Fresh names per run: under Wine the last run's files may still be held open briefly after it ends.
   static int runs = 0;
   const std::string runId = std::to_string(::getpid()) + "-" + std::to_string(++runs);
   const std::filesystem::path outPath = std::filesystem::temp_directory_path() / ("korva-tool-out-" + runId);
   const std::filesystem::path errPath = std::filesystem::temp_directory_path() / ("korva-tool-err-" + runId);
-  std::vector<std::string> args = {KORVA_RENDER_TOOL, "--quiet"};
+  std::vector<std::string> args = {program.string(), "--quiet"};
   args.insert(args.end(), arguments.begin(), arguments.end());
   ToolRun run;
 #ifdef _WIN32

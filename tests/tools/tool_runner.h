@@ -12,8 +12,10 @@ struct ToolRun {
   std::string err;
 };
 
-// Runs rimflare-render with the arguments in the given working folder, as a user would from a shell.
-ToolRun runRenderTool(const std::vector<std::string>& arguments, const std::filesystem::path& workFolder);
+// Runs rimflare-render (the build's, or the copy named by `program`) with the arguments in the given
+// working folder, as a user would from a shell.
+ToolRun runRenderTool(const std::vector<std::string>& arguments, const std::filesystem::path& workFolder,
+                      const std::filesystem::path& program = KORVA_RENDER_TOOL);
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class ScratchFolder {
