@@ -136,7 +136,7 @@ int measureFirstFrames() {
     const double sharedFrame = host.timedFrame(shared).wall;
     firsts.push_back(first);
     const bool ready =
-        own.plugin().renderer().stylePrograms().state(style) == fx::StylePrograms::State::kReady;
+        own.plugin().renderer().stylePrograms().generalState(style) == fx::StylePrograms::State::kReady;
     std::printf("| %d | %s | %.0f | %.0f | %.0f |%s\n", style, fx::stylePresets[static_cast<size_t>(style)].name,
                 ms(first), ms(next), ms(sharedFrame), ready ? "" : " (own program not ready)");
   }
