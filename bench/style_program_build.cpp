@@ -12,9 +12,7 @@
 //                 the same style's next frame, at 1920 x 1080, a 3 x 3 grid, "Over Input".
 #include <GL/glew.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,13 +24,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "bench/renderer_slot.h"
 #include "host/egl_context.h"
 #include "styles/style_table.h"
 #include "render/program_texts.h"
 #include "styles/style_shader_sources.h"
-
-extern char** environ;
 
 namespace {
 
@@ -145,24 +142,6 @@ int measureFirstFrames() {
   return 0;
 }
 
-// Runs this program again with `mode`, the shader cache in `cacheDir`.
-int runChild(const char* self, const char* mode, const std::string& cacheDir) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "MESA_SHADER_CACHE", 17) != 0) environment.emplace_back(*entry);
-  }
-  environment.push_back("MESA_SHADER_CACHE_DIR=" + cacheDir);
-  std::vector<char*> envp;
-  for (std::string& text : environment) envp.push_back(text.data());
-  envp.push_back(nullptr);
-  std::vector<char*> argv{const_cast<char*>(self), const_cast<char*>(mode), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, self, nullptr, nullptr, argv.data(), envp.data()) != 0) return 1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,7 +156,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--compile | --first-frame]\n", argv[0]);
     return 2;
   }
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string self = bench::selfPath();
   int failures = 0;
   for (const char* mode : {"--compile", "--first-frame"}) {
     char folder[] = "/tmp/korva-shader-cache-XXXXXX";
@@ -185,7 +164,8 @@ int main(int argc, char** argv) {
     for (const char* cache : {"cold", "warm"}) {
       std::printf("\n## %s, shader cache %s\n\n", mode + 2, cache);
       std::fflush(stdout);
-      failures += runChild(self.c_str(), mode, folder) != 0 ? 1 : 0;
+      const bool ran = bench::runChild(self, {mode}, bench::childEnvironment({"MESA_SHADER_CACHE"}, {bench::shaderCacheSetting(folder)}));
+      failures += ran ? 0 : 1;
     }
     std::filesystem::remove_all(folder);
   }
