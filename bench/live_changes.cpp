@@ -40,10 +40,13 @@
 #include "bench/child_process.h"
 #include "bench/hosted_plugin.h"
 #include "bench/renderer_slot.h"
+#include "bench/statistics.h"
 #include "host/egl_context.h"
 
 namespace {
 
+using bench::loadAverage;
+using bench::median;
 using bench::Timing;
 
 constexpr int kRounds = 3;
@@ -90,23 +93,6 @@ struct ChangeResult {
   int onScreen = 0;  // 1: the first frame after the change shows it
 };
 
-template <typename Value>
-double median(std::vector<Value> values) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  return static_cast<double>(values[values.size() / 2]);
-}
-
-Timing medianTiming(const std::vector<Timing>& timings) {
-  std::vector<double> wall;
-  std::vector<double> cpu;
-  for (const Timing& t : timings) {
-    wall.push_back(t.wall);
-    cpu.push_back(t.cpu);
-  }
-  return {median(wall), median(cpu)};
-}
-
 // The frames of `seconds`, each with the host's beat sent first.
 std::vector<Timing> watch(bench::HostedPlugin& plugin, const bench::Host& host, double seconds,
                           std::vector<std::uint8_t>* firstPicture) {
@@ -142,7 +128,7 @@ int measureChild(const std::string& library) {
     const std::vector<Timing> after = watch(*plugin, host, kNextSeconds, &firstPicture);
     const std::vector<Timing> settled = watch(*plugin, host, kSettledSeconds, nullptr);
     ChangeResult r;
-    r.settled = medianTiming(settled);
+    r.settled = median(settled);
     r.first = after[0];
     r.second = after.size() > 1 ? after[1] : Timing{};
     for (const Timing& t : after) {
@@ -176,14 +162,6 @@ bool runMeasurement(const std::string& self, const std::string& library, const D
     results->push_back(r);
   }
   return results->size() == kChangeCount;
-}
-
-std::string loadAverage() {
-  std::ifstream file("/proc/loadavg");
-  std::string one;
-  std::string five;
-  file >> one >> five;
-  return one + " (1 min), " + five + " (5 min)";
 }
 
 }  // namespace

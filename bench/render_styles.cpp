@@ -36,6 +36,7 @@
 
 #include "bench/hosted_plugin.h"
 #include "bench/renderer_slot.h"
+#include "bench/statistics.h"
 #include "host/egl_context.h"
 #include "host/plugin_instance.h"
 #include "host/plugin_library.h"
@@ -45,29 +46,14 @@ namespace {
 
 using bench::Host;
 using bench::HostedPlugin;
+using bench::loadAverage;
+using bench::median;
 using bench::Slot;
 using bench::Timing;
 
 constexpr int kStyles = static_cast<int>(fx::kStyleCount);
 
 std::string gBeforePath;  // --before=<library>: a second build of the plugin measured in the same run
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
-}
-
-Timing median(const std::vector<Timing>& timings) {
-  std::vector<double> wall;
-  std::vector<double> cpu;
-  for (const Timing& t : timings) {
-    wall.push_back(t.wall);
-    cpu.push_back(t.cpu);
-  }
-  return {median(wall), median(cpu)};
-}
 
 // Medians of one style's iterations.
 struct StyleResult {
@@ -247,14 +233,6 @@ std::string cpuModel() {
     if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
   }
   return "unknown CPU";
-}
-
-std::string loadAverage() {
-  std::ifstream file("/proc/loadavg");
-  std::string one;
-  std::string five;
-  file >> one >> five;
-  return one.empty() ? "unknown" : one + " (1 min), " + five + " (5 min)";
 }
 
 double worst(const std::vector<double>& values) {

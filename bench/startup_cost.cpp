@@ -26,6 +26,7 @@
 
 #include "bench/child_process.h"
 #include "bench/renderer_slot.h"
+#include "bench/statistics.h"
 #include "gl/shader_program.h"
 #include "host/egl_context.h"
 #include "host/plugin_instance.h"
@@ -144,11 +145,6 @@ bool runChild(const std::string& self, const std::string& library, int style, co
                      &result->worstFrame, &result->borderAfter) == 5;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,6 +200,7 @@ int main(int argc, char** argv) {
           firstX.push_back(r.firstFrame / r.hostProgram);
           worstX.push_back(r.worstFrame / r.hostProgram);
         }
+        using bench::median;
         std::printf("| %s | %s | %d | %.0f | %.0f (%.2f) | %.0f (%.2f) | %.0f (%.2f) | %.0f |\n", library.c_str(), cache,
                     style, median(host), median(init), median(initX), median(first), median(firstX), median(worst),
                     median(worstX), median(border));

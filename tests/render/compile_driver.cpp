@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <string>
+#include <utility>
 
 namespace fx::test {
 namespace {
@@ -22,28 +23,22 @@ CompileDriver::Kind kindOfText(const std::string& text) {
 CompileDriver::CompileDriver(int framesPending) : framesPending_(framesPending) {
   assert(gDriver == nullptr);
   gDriver = this;
-  realShaderSource_ = __glewShaderSource;
-  realAttachShader_ = __glewAttachShader;
-  realLinkProgram_ = __glewLinkProgram;
-  realGetProgramiv_ = __glewGetProgramiv;
-  realUseProgram_ = __glewUseProgram;
-  realBindVertexArray_ = __glewBindVertexArray;
-  __glewShaderSource = &CompileDriver::shaderSource;
-  __glewAttachShader = &CompileDriver::attachShader;
-  __glewLinkProgram = &CompileDriver::linkProgram;
-  __glewGetProgramiv = &CompileDriver::getProgramiv;
-  __glewUseProgram = &CompileDriver::useProgram;
-  __glewBindVertexArray = &CompileDriver::bindVertexArray;
+  swapEntryPoints();
 }
 
 CompileDriver::~CompileDriver() {
-  __glewShaderSource = realShaderSource_;
-  __glewAttachShader = realAttachShader_;
-  __glewLinkProgram = realLinkProgram_;
-  __glewGetProgramiv = realGetProgramiv_;
-  __glewUseProgram = realUseProgram_;
-  __glewBindVertexArray = realBindVertexArray_;
+  swapEntryPoints();
   gDriver = nullptr;
+}
+
+// The stand-ins go in and the real entry points come out, or back.
+void CompileDriver::swapEntryPoints() {
+  std::swap(__glewShaderSource, shaderSource_);
+  std::swap(__glewAttachShader, attachShader_);
+  std::swap(__glewLinkProgram, linkProgram_);
+  std::swap(__glewGetProgramiv, getProgramiv_);
+  std::swap(__glewUseProgram, useProgram_);
+  std::swap(__glewBindVertexArray, bindVertexArray_);
 }
 
 void CompileDriver::nextFrame() { ++frame_; }
@@ -79,13 +74,13 @@ void GLAPIENTRY CompileDriver::shaderSource(GLuint shader, GLsizei count, const 
                                                     : std::string(text[i]);
   }
   gDriver->shaderKinds_[shader] = kindOfText(joined);
-  gDriver->realShaderSource_(shader, count, text, lengths);
+  gDriver->shaderSource_(shader, count, text, lengths);
 }
 
 void GLAPIENTRY CompileDriver::attachShader(GLuint program, GLuint shader) {
   const auto found = gDriver->shaderKinds_.find(shader);
   if (found != gDriver->shaderKinds_.end() && found->second != Kind::kOther) gDriver->attached_[program] = found->second;
-  gDriver->realAttachShader_(program, shader);
+  gDriver->attachShader_(program, shader);
 }
 
 void GLAPIENTRY CompileDriver::linkProgram(GLuint program) {
@@ -94,7 +89,7 @@ void GLAPIENTRY CompileDriver::linkProgram(GLuint program) {
     gDriver->links_.push_back({program, found->second, gDriver->frame_});
     gDriver->attached_.erase(found);
   }
-  gDriver->realLinkProgram_(program);
+  gDriver->linkProgram_(program);
 }
 
 void GLAPIENTRY CompileDriver::getProgramiv(GLuint program, GLenum name, GLint* value) {
@@ -102,17 +97,17 @@ void GLAPIENTRY CompileDriver::getProgramiv(GLuint program, GLenum name, GLint* 
     *value = GL_FALSE;
     return;
   }
-  gDriver->realGetProgramiv_(program, name, value);
+  gDriver->getProgramiv_(program, name, value);
 }
 
 void GLAPIENTRY CompileDriver::useProgram(GLuint program) {
   gDriver->current_ = program;
-  gDriver->realUseProgram_(program);
+  gDriver->useProgram_(program);
 }
 
 void GLAPIENTRY CompileDriver::bindVertexArray(GLuint vertexArray) {
   if (vertexArray != 0 && gDriver->current_ != 0) gDriver->drew_[gDriver->frame_].insert(gDriver->current_);
-  gDriver->realBindVertexArray_(vertexArray);
+  gDriver->bindVertexArray_(vertexArray);
 }
 
 }  // namespace fx::test

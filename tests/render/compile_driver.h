@@ -51,6 +51,7 @@ class CompileDriver {
   bool completeBy(GLuint program, int frame) const;
 
  private:
+  void swapEntryPoints();
   static void GLAPIENTRY shaderSource(GLuint shader, GLsizei count, const GLchar* const* text, const GLint* lengths);
   static void GLAPIENTRY attachShader(GLuint program, GLuint shader);
   static void GLAPIENTRY linkProgram(GLuint program);
@@ -66,12 +67,13 @@ class CompileDriver {
   GLuint current_ = 0;
   std::map<int, std::set<GLuint>> drew_;
 
-  PFNGLSHADERSOURCEPROC realShaderSource_ = nullptr;
-  PFNGLATTACHSHADERPROC realAttachShader_ = nullptr;
-  PFNGLLINKPROGRAMPROC realLinkProgram_ = nullptr;
-  PFNGLGETPROGRAMIVPROC realGetProgramiv_ = nullptr;
-  PFNGLUSEPROGRAMPROC realUseProgram_ = nullptr;
-  PFNGLBINDVERTEXARRAYPROC realBindVertexArray_ = nullptr;
+  // The stand-ins until the constructor swaps them with GLEW's entry points, then the real ones.
+  PFNGLSHADERSOURCEPROC shaderSource_ = &CompileDriver::shaderSource;
+  PFNGLATTACHSHADERPROC attachShader_ = &CompileDriver::attachShader;
+  PFNGLLINKPROGRAMPROC linkProgram_ = &CompileDriver::linkProgram;
+  PFNGLGETPROGRAMIVPROC getProgramiv_ = &CompileDriver::getProgramiv;
+  PFNGLUSEPROGRAMPROC useProgram_ = &CompileDriver::useProgram;
+  PFNGLBINDVERTEXARRAYPROC bindVertexArray_ = &CompileDriver::bindVertexArray;
 };
 
 }  // namespace fx::test
