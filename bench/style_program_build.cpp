@@ -2,14 +2,15 @@
 // programs again, from the cache). A timed tool: run without arguments, it runs itself four times
 // with MESA_SHADER_CACHE_DIR pointing at fresh folders, once cold and once warm for each of
 //  --compile      the all-styles program built as at GL initialise (compile and link, with the
-//                 statuses read), and each style's own program started and polled as the renderer
+//                 statuses read), and each style's general program and its specialised program for
+//                 the style's colours outside the seam windows started and polled as the renderer
 //                 does: how long the start call takes, whether the driver reports it complete at
 //                 the first poll, and the time until it is; then what the background-thread hint
 //                 (glMaxShaderCompilerThreadsKHR) changes, on texts new to the cache;
 //  --first-frame  the first frame an instance draws with the all-styles program (the driver
 //                 generates its machine code at that draw), and the first frame of every style
-//                 with its own program (the build, the code generation and the draw), each against
-//                 the same style's next frame, at 1920 x 1080, a 3 x 3 grid, "Over Input".
+//                 with its own programs (the builds, the code generation and the draw), each
+//                 against the same style's next frame, at 1920 x 1080, a 3 x 3 grid, "Over Input".
 #include <GL/glew.h>
 
 #include <stdlib.h>
@@ -78,18 +79,26 @@ int measureCompile() {
               built ? "" : " (FAILED)");
   all.release();
 
-  std::printf("| # | style | start call ms | complete at first poll | ready after ms |\n|---|---|---|---|---|\n");
-  std::vector<double> starts;
+  std::printf("| # | style | general: start call ms | complete at first poll | ready after ms | specialised: start "
+              "call ms | complete at first poll | ready after ms |\n|---|---|---|---|---|---|---|---|\n");
+  std::vector<double> starts[2];
   for (int style = 0; style < kStyles; ++style) {
-    fx::ShaderProgram program;
-    const BuildTiming t = timeParallelBuild(program, fx::singleStyleFragmentSource(style), "style");
-    starts.push_back(t.start);
-    std::printf("| %d | %s | %.0f | %s | %.0f%s |\n", style, fx::stylePresets[static_cast<size_t>(style)].name,
-                ms(t.start), t.completeAtFirstPoll ? "yes" : "no", ms(t.ready), t.ok ? "" : " (FAILED)");
-    program.release();
+    std::printf("| %d | %s |", style, fx::stylePresets[static_cast<size_t>(style)].name);
+    const std::string texts[2] = {fx::singleStyleFragmentSource(style),
+                                  fx::singleStyleFragmentSource(style, fx::ProgramVariant{false, false, false})};
+    for (int kind = 0; kind < 2; ++kind) {
+      fx::ShaderProgram program;
+      const BuildTiming t = timeParallelBuild(program, texts[kind], "style");
+      starts[kind].push_back(t.start);
+      std::printf(" %.0f | %s | %.0f%s |", ms(t.start), t.completeAtFirstPoll ? "yes" : "no", ms(t.ready),
+                  t.ok ? "" : " (FAILED)");
+      program.release();
+    }
+    std::printf("\n");
   }
-  std::sort(starts.begin(), starts.end());
-  std::printf("| | median | %.0f | | |\n\n", ms(starts[starts.size() / 2]));
+  for (std::vector<double>& kind : starts) std::sort(kind.begin(), kind.end());
+  std::printf("| | median | %.0f | | | %.0f | | |\n\n", ms(starts[0][starts[0].size() / 2]),
+              ms(starts[1][starts[1].size() / 2]));
 
   // The hint, on texts the cache has never seen (a comment makes each one new).
   const unsigned hints[] = {0u, 4u, 0xFFFFFFFFu};
