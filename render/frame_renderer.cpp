@@ -202,8 +202,8 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
 
   const SetupPtr setup = sliceClient_ ? sliceClient_->current(geometry.width, geometry.height) : SetupPtr();
   // The wanted style's programs are asked for first: their builds start in this frame, and the new
-  // mesh is shown only once the style can be drawn. The mesh on screen tells whether the new style's
-  // mesh will be drawn split at the seam windows (the style's table entry does, before the first).
+  // mesh is shown only once the style can be drawn. Whether the style's mesh will be drawn split at
+  // the seam windows is judged from the mesh on screen (from the style table alone before the first).
   const int wantedStyle = settings.style.style;
   const ProgramVariant wantedVariant{settings.style.rainbow, slicesDrawIn(settings.animation.mode)};
   const bool wantedSplit = mesh_.hasBorders() ? drawsSplitAtSeams(wantedStyle, mesh_.geometry())

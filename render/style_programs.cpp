@@ -22,10 +22,6 @@ std::size_t partSlot(ProgramVariant settings, bool outsideSeams) {
   return variantIndex(settings);
 }
 
-ProgramVariant slotVariant(std::size_t slot) {
-  return {(slot & 1u) != 0, (slot & 2u) != 0, (slot & 4u) == 0};
-}
-
 }  // namespace
 
 void StylePrograms::overrideFragmentSource(const char* source) { gFragmentOverride = source; }
@@ -129,7 +125,7 @@ void StylePrograms::start(int style, std::size_t slot, bool wait) {
   const bool general = slot == kGeneral;
   std::string label = "rimflare-style-" + std::to_string(style);
   if (!general) {
-    const ProgramVariant variant = slotVariant(slot);
+    const ProgramVariant variant = variantAt(slot);
     label += "-specialised";
     if (variant.rainbow) label += "-rainbow";
     if (variant.drawIn) label += "-draw-in";
@@ -137,7 +133,7 @@ void StylePrograms::start(int style, std::size_t slot, bool wait) {
   }
   const std::string fragment = gFragmentOverride != nullptr ? std::string(gFragmentOverride)
                                : general                    ? singleStyleFragmentSource(style)
-                                                            : singleStyleFragmentSource(style, slotVariant(slot));
+                                                            : singleStyleFragmentSource(style, variantAt(slot));
   built.program.startBuild(borderVertexSource().c_str(), fragment.c_str(), label.c_str());
   built.state = State::kCompiling;
   built.drawn = false;

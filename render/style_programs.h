@@ -55,18 +55,20 @@ class StylePrograms {
 
   // The style a frame wants, with the rainbow colours and the draw-in of its settings (`settings`:
   // its seamBlend is not read), asked for every frame. The first frame that asks for a style after
-  // another one starts the build of its general program and, where builds finish in their call, also
-  // builds the specialised program for these settings: for the runs outside the seam windows when
-  // `splitAtSeams` (the mesh is drawn split there), else for the whole mesh. True once the style can
-  // be drawn: its general program is ready, or failed and the all-styles program stands in. `wait`
-  // finishes every build in this call (an offline render, which has no frame to keep short).
+  // another one starts the build of its general program and, where builds finish in their call and
+  // the general program built, also builds the specialised program for these settings: for the runs
+  // outside the seam windows when `splitAtSeams` (the mesh is drawn split there), else for the whole
+  // mesh. True once the style can be drawn: its general program is ready, or failed and the
+  // all-styles program stands in. `wait` finishes every build in this call (an offline render,
+  // which has no frame to keep short).
   bool request(int style, ProgramVariant settings, bool splitAtSeams, bool wait);
 
   // The programs that draw `style` with `settings` (its seamBlend is not read) this frame: each part
-  // by its specialised program when that is ready, else by the general program, else by the
-  // all-styles program. Where the driver compiles in the background (or with `wait`), starts the
-  // specialised programs that are missing once the general one is ready, and asks the driver once
-  // per call about those under way. Both parts null while nothing can draw the style.
+  // by its specialised program when that is ready, else by the general program, or by the
+  // all-styles program where the general one failed. Where the driver compiles in the background
+  // (or with `wait`), starts the specialised programs that are missing once the general one is
+  // ready, and asks the driver once per call about those under way. Both parts null while nothing
+  // can draw the style.
   FramePrograms programsFor(int style, ProgramVariant settings, bool splitAtSeams, bool wait);
 
   // Whether the driver has shown that it compiles in the background: a build was not complete when
