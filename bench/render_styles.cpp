@@ -8,8 +8,10 @@
 //  - Style/<i>: per iteration, the plain copy (same warm-up), the older yardstick (a copy with
 //    GL_LINEAR sampling, timed straight after the previous frame as the README's table was), the
 //    frame of the library under test and, when another library is named with --before=<path>,
-//    the frame of that one, then the frame of the all-styles program (the renderer linked in, per-
-//    style programs refused). Every frame and copy starts after a glFinish.
+//    the frame of that one, then the frame of the library under test after a live change (its
+//    general program drawing: the style chosen with "Colors" at "Rainbow", then "Colors" back to
+//    "Style"), then the frame of the all-styles program (the renderer linked in, per-style programs
+//    refused). Every frame and copy starts after a glFinish.
 //  - ProcessCall/<slices>: the wall time of the process call alone, without waiting for the GPU,
 //    at 9 and 1000 slices on unchanged frames: the plugin's CPU cost per frame.
 // At the end a table of every style is printed, the multiples in wall time and, in brackets, in
@@ -32,7 +34,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/hosted_plugin.h"
 #include "bench/renderer_slot.h"
+#include "bench/statistics.h"
 #include "host/egl_context.h"
 #include "host/plugin_instance.h"
 #include "host/plugin_library.h"
@@ -41,6 +45,9 @@
 namespace {
 
 using bench::Host;
+using bench::HostedPlugin;
+using bench::loadAverage;
+using bench::median;
 using bench::Slot;
 using bench::Timing;
 
@@ -48,106 +55,13 @@ constexpr int kStyles = static_cast<int>(fx::kStyleCount);
 
 std::string gBeforePath;  // --before=<library>: a second build of the plugin measured in the same run
 
-double median(std::vector<double> values) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
-}
-
-Timing median(const std::vector<Timing>& timings) {
-  std::vector<double> wall;
-  std::vector<double> cpu;
-  for (const Timing& t : timings) {
-    wall.push_back(t.wall);
-    cpu.push_back(t.cpu);
-  }
-  return {median(wall), median(cpu)};
-}
-
-// One build of the plugin as a host holds it: the library loaded with dlopen and one instance of
-// it, driven only through plugMain.
-class HostedPlugin {
- public:
-  static std::unique_ptr<HostedPlugin> load(const std::string& path) {
-    std::string error;
-    auto hosted = std::unique_ptr<HostedPlugin>(new HostedPlugin());
-    hosted->library_ = fx::host::PluginLibrary::load(path, &error);
-    if (!hosted->library_ || !hosted->library_->initialise()) {
-      std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
-      return nullptr;
-    }
-    hosted->instance_ = fx::host::PluginInstance::create(*hosted->library_, bench::kWidth, bench::kHeight, &error);
-    if (!hosted->instance_) {
-      std::fprintf(stderr, "cannot instantiate %s: %s\n", path.c_str(), error.c_str());
-      return nullptr;
-    }
-    for (const fx::host::ParameterInfo& info : hosted->library_->parameters()) hosted->parameters_[info.name] = info;
-    // The settings of the README's table: "Over Input", a 3 x 3 grid.
-    const bool ok = hosted->setOption("Output", 0) && hosted->setOption("Layout", 2) &&
-                    hosted->setValue("Columns", 3.0f) && hosted->setValue("Rows", 3.0f);
-    return ok ? std::move(hosted) : nullptr;
-  }
-  ~HostedPlugin() {
-    instance_.reset();
-    if (library_) library_->deinitialise();
-  }
-
-  bool setStyle(int style) { return setOption("Style", style); }
-  bool setGrid(int columns, int rows) { return setValue("Columns", float(columns)) && setValue("Rows", float(rows)); }
-
-  // The process call alone, the GPU's work of the frame not waited for: the plugin's own work on
-  // the host's thread, in wall time and in the thread's CPU time.
-  Timing processCall(const Host& host) {
-    glFinish();
-    timespec cpu0{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
-    const auto start = bench::Clock::now();
-    instance_->processFrame({&host.input()}, host.target().fbo());
-    const double wall = bench::secondsSince(start);
-    timespec cpu1{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
-    glFinish();
-    return {wall, double(cpu1.tv_sec - cpu0.tv_sec) + 1e-9 * double(cpu1.tv_nsec - cpu0.tv_nsec)};
-  }
-
-  // One frame into the host's output: the process call, finished.
-  Timing timedFrame(const Host& host) {
-    glFinish();
-    return bench::timed([&] { instance_->processFrame({&host.input()}, host.target().fbo()); });
-  }
-
- private:
-  HostedPlugin() = default;
-
-  bool setValue(const std::string& name, float value) {
-    const auto found = parameters_.find(name);
-    if (found == parameters_.end() || !instance_->setFloat(found->second.index, value)) {
-      std::fprintf(stderr, "cannot set %s\n", name.c_str());
-      return false;
-    }
-    return true;
-  }
-  bool setOption(const std::string& name, int element) {
-    const auto found = parameters_.find(name);
-    if (found == parameters_.end() || element >= static_cast<int>(found->second.elementValues.size())) {
-      std::fprintf(stderr, "no option %d of %s\n", element, name.c_str());
-      return false;
-    }
-    return setValue(name, found->second.elementValues[static_cast<size_t>(element)]);
-  }
-
-  std::unique_ptr<fx::host::PluginLibrary> library_;
-  std::unique_ptr<fx::host::PluginInstance> instance_;
-  std::map<std::string, fx::host::ParameterInfo> parameters_;
-};
-
 // Medians of one style's iterations.
 struct StyleResult {
   Timing copy;     // the plain copy
   Timing oldCopy;  // the older yardstick
   Timing frame;    // the library under test
   Timing before;   // the library named with --before
+  Timing general;  // the library under test after a live change: its general program
   Timing shared;   // the all-styles program
 };
 
@@ -155,6 +69,7 @@ struct Rig {
   std::unique_ptr<Host> host;
   std::unique_ptr<HostedPlugin> after;
   std::unique_ptr<HostedPlugin> before;
+  std::unique_ptr<HostedPlugin> live;
   std::unique_ptr<Slot> own;
   std::unique_ptr<Slot> shared;
   std::vector<Timing> copiesAlone;
@@ -176,9 +91,10 @@ Rig* rig() {
     r->host = std::make_unique<Host>();
     r->after = HostedPlugin::load(KORVA_PLUGIN_PATH);
     if (!gBeforePath.empty()) r->before = HostedPlugin::load(gBeforePath);
+    r->live = HostedPlugin::load(KORVA_PLUGIN_PATH);
     r->own = std::make_unique<Slot>(true);
     r->shared = std::make_unique<Slot>(false);
-    if (!r->host->ready() || !r->after || (!gBeforePath.empty() && !r->before) || !r->own->ready() ||
+    if (!r->host->ready() || !r->after || (!gBeforePath.empty() && !r->before) || !r->live || !r->own->ready() ||
         !r->shared->ready()) {
       std::fprintf(stderr, "GL initialise of the host or a plugin failed\n");
       return static_cast<Rig*>(nullptr);
@@ -220,28 +136,38 @@ void Style(benchmark::State& state) {
     // made outside the timing.
     for (int i = 0; i < 2; ++i) plugin->timedFrame(*r->host);
   }
+  // The live instance chooses the style with rainbow colours, then turns "Colors" back to "Style":
+  // its general program draws from then on, the driver's code for it made in the untimed frames.
+  r->live->setOption("Colors", 2);
+  r->live->setStyle(style);
+  r->live->timedFrame(*r->host);
+  r->live->setOption("Colors", 0);
+  for (int i = 0; i < 2; ++i) r->live->timedFrame(*r->host);
   r->shared->set(r->shared->plugin().params().style, static_cast<float>(style));
   for (int i = 0; i < 2; ++i) r->host->timedFrame(*r->shared);
   std::vector<Timing> copies;
   std::vector<Timing> oldCopies;
   std::vector<Timing> frames;
   std::vector<Timing> befores;
+  std::vector<Timing> generals;
   std::vector<Timing> shareds;
   for (auto _ : state) {
     copies.push_back(r->host->timedPlainCopy());
     frames.push_back(r->after->timedFrame(*r->host));
     oldCopies.push_back(r->host->timedCopy());
     if (r->before) befores.push_back(r->before->timedFrame(*r->host));
+    generals.push_back(r->live->timedFrame(*r->host));
     shareds.push_back(r->host->timedFrame(*r->shared));
     state.SetIterationTime(frames.back().wall);
   }
   StyleResult& result = r->results[static_cast<size_t>(style)];
-  result = {median(copies), median(oldCopies), median(frames), median(befores), median(shareds)};
+  result = {median(copies), median(oldCopies), median(frames), median(befores), median(generals), median(shareds)};
   r->measured[static_cast<size_t>(style)] = true;
   state.counters["copy_ms"] = 1000.0 * result.copy.wall;
   state.counters["x"] = result.frame.wall / result.copy.wall;
   state.counters["cpu_x"] = result.frame.cpu / result.copy.cpu;
   if (r->before) state.counters["before_cpu_x"] = result.before.cpu / result.copy.cpu;
+  state.counters["general_cpu_x_own"] = result.general.cpu / result.frame.cpu;
   state.counters["shared_cpu_x"] = result.shared.cpu / result.copy.cpu;
 }
 BENCHMARK(Style)->DenseRange(0, kStyles - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -309,14 +235,6 @@ std::string cpuModel() {
   return "unknown CPU";
 }
 
-std::string loadAverage() {
-  std::ifstream file("/proc/loadavg");
-  std::string one;
-  std::string five;
-  file >> one >> five;
-  return one.empty() ? "unknown" : one + " (1 min), " + five + " (5 min)";
-}
-
 double worst(const std::vector<double>& values) {
   return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
 }
@@ -329,13 +247,16 @@ void printTable(const Rig& r) {
   std::vector<double> afterCpu;
   std::vector<double> prior;
   std::vector<double> priorCpu;
+  std::vector<double> general;
+  std::vector<double> generalCpu;
   std::vector<double> shared;
   std::vector<double> sharedCpu;
   std::vector<double> copyMs;
   std::vector<double> oldCopyMs;
-  std::printf("\n| # | style | copy ms (CPU) | older copy ms (CPU) | frame ms (CPU) | x copy (CPU) |%s all-styles x copy (CPU) |\n",
+  std::printf("\n| # | style | copy ms (CPU) | older copy ms (CPU) | frame ms (CPU) | x copy (CPU) |%s after a live "
+              "change: general program x frame (CPU) | all-styles x copy (CPU) |\n",
               before ? " before ms (CPU) | before x copy (CPU) |" : "");
-  std::printf("|---|---|---|---|---|---|%s---|\n", before ? "---|---|" : "");
+  std::printf("|---|---|---|---|---|---|%s---|---|\n", before ? "---|---|" : "");
   for (size_t i = 0; i < fx::kStyleCount; ++i) {
     if (!r.measured[i]) continue;
     const StyleResult& s = r.results[i];
@@ -354,16 +275,18 @@ void printTable(const Rig& r) {
       std::printf(" %.1f (%.1f) | %.1f (%.1f) |", 1000.0 * s.before.wall, 1000.0 * s.before.cpu, prior.back(),
                   priorCpu.back());
     }
-    std::printf(" %.1f (%.1f) |\n", shared.back(), sharedCpu.back());
+    general.push_back(s.general.wall / s.frame.wall);
+    generalCpu.push_back(s.general.cpu / s.frame.cpu);
+    std::printf(" %.2f (%.2f) | %.1f (%.1f) |\n", general.back(), generalCpu.back(), shared.back(), sharedCpu.back());
   }
   if (after.empty()) return;
   std::printf("| | median | %.1f | %.1f | | %.1f (%.1f) |", median(copyMs), median(oldCopyMs), median(after),
               median(afterCpu));
   if (before) std::printf(" | %.1f (%.1f) |", median(prior), median(priorCpu));
-  std::printf(" %.1f (%.1f) |\n", median(shared), median(sharedCpu));
+  std::printf(" %.2f (%.2f) | %.1f (%.1f) |\n", median(general), median(generalCpu), median(shared), median(sharedCpu));
   std::printf("| | worst | | | | %.1f (%.1f) |", worst(after), worst(afterCpu));
   if (before) std::printf(" | %.1f (%.1f) |", worst(prior), worst(priorCpu));
-  std::printf(" %.1f (%.1f) |\n", worst(shared), worst(sharedCpu));
+  std::printf(" %.2f (%.2f) | %.1f (%.1f) |\n", worst(general), worst(generalCpu), worst(shared), worst(sharedCpu));
   if (!r.copiesAlone.empty()) {
     const Timing alone = median(r.copiesAlone);
     std::printf("\nPlain copy alone: %.1f ms (CPU %.1f ms); interleaved with the frames: %.1f ms at the median "

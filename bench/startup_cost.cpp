@@ -11,9 +11,7 @@
 // one run, interleaved round by round. Without one, the library of this build is measured.
 #include <GL/glew.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,14 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "bench/renderer_slot.h"
+#include "bench/statistics.h"
 #include "gl/shader_program.h"
 #include "host/egl_context.h"
 #include "host/plugin_instance.h"
 #include "host/plugin_library.h"
 #include "host/textures.h"
-
-extern char** environ;
 
 namespace {
 
@@ -138,46 +136,13 @@ int measureChild(const std::string& library, int style) {
 // Runs this program as a child measuring `library` and `style`; `cache` is "cold" or a folder.
 bool runChild(const std::string& self, const std::string& library, int style, const std::string& cache,
               ChildResult* result) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "MESA_SHADER_CACHE", 17) != 0) environment.emplace_back(*entry);
-  }
-  if (cache == "cold") {
-    environment.push_back("MESA_SHADER_CACHE_DISABLE=true");
-  } else {
-    environment.push_back("MESA_SHADER_CACHE_DIR=" + cache);
-  }
-  std::vector<char*> envp;
-  for (std::string& text : environment) envp.push_back(text.data());
-  envp.push_back(nullptr);
-  const std::string styleText = std::to_string(style);
-  std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>("--child"),
-                          const_cast<char*>(library.c_str()), const_cast<char*>(styleText.c_str()), nullptr};
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  pid_t child = 0;
-  const bool spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
   std::string out;
-  char buffer[256];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  if (!spawned) return false;
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  if (!bench::runChild(self, {"--child", library, std::to_string(style)},
+                       bench::childEnvironment({"MESA_SHADER_CACHE"}, {bench::shaderCacheSetting(cache)}), &out)) {
+    return false;
+  }
   return std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf", &result->hostProgram, &result->glInit, &result->firstFrame,
                      &result->worstFrame, &result->borderAfter) == 5;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 }  // namespace
@@ -194,7 +159,7 @@ int main(int argc, char** argv) {
     }
   }
   if (libraries.empty()) libraries.emplace_back(KORVA_PLUGIN_PATH);
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string self = bench::selfPath();
 
   // results[library][cache][style] over the rounds.
   std::map<std::string, std::map<std::string, std::map<int, std::vector<ChildResult>>>> results;
@@ -235,6 +200,7 @@ int main(int argc, char** argv) {
           firstX.push_back(r.firstFrame / r.hostProgram);
           worstX.push_back(r.worstFrame / r.hostProgram);
         }
+        using bench::median;
         std::printf("| %s | %s | %d | %.0f | %.0f (%.2f) | %.0f (%.2f) | %.0f (%.2f) | %.0f |\n", library.c_str(), cache,
                     style, median(host), median(init), median(initX), median(first), median(firstX), median(worst),
                     median(worstX), median(border));

@@ -2,19 +2,18 @@
 // programs again, from the cache). A timed tool: run without arguments, it runs itself four times
 // with MESA_SHADER_CACHE_DIR pointing at fresh folders, once cold and once warm for each of
 //  --compile      the all-styles program built as at GL initialise (compile and link, with the
-//                 statuses read), and each style's own program started and polled as the renderer
+//                 statuses read), and each style's general program and its specialised program for
+//                 the style's colours outside the seam windows started and polled as the renderer
 //                 does: how long the start call takes, whether the driver reports it complete at
 //                 the first poll, and the time until it is; then what the background-thread hint
 //                 (glMaxShaderCompilerThreadsKHR) changes, on texts new to the cache;
 //  --first-frame  the first frame an instance draws with the all-styles program (the driver
 //                 generates its machine code at that draw), and the first frame of every style
-//                 with its own program (the build, the code generation and the draw), each against
-//                 the same style's next frame, at 1920 x 1080, a 3 x 3 grid, "Over Input".
+//                 with its own programs (the builds, the code generation and the draw), each
+//                 against the same style's next frame, at 1920 x 1080, a 3 x 3 grid, "Over Input".
 #include <GL/glew.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,13 +25,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "bench/renderer_slot.h"
 #include "host/egl_context.h"
 #include "styles/style_table.h"
 #include "render/program_texts.h"
 #include "styles/style_shader_sources.h"
-
-extern char** environ;
 
 namespace {
 
@@ -81,18 +79,26 @@ int measureCompile() {
               built ? "" : " (FAILED)");
   all.release();
 
-  std::printf("| # | style | start call ms | complete at first poll | ready after ms |\n|---|---|---|---|---|\n");
-  std::vector<double> starts;
+  std::printf("| # | style | general: start call ms | complete at first poll | ready after ms | specialised: start "
+              "call ms | complete at first poll | ready after ms |\n|---|---|---|---|---|---|---|---|\n");
+  std::vector<double> starts[2];
   for (int style = 0; style < kStyles; ++style) {
-    fx::ShaderProgram program;
-    const BuildTiming t = timeParallelBuild(program, fx::singleStyleFragmentSource(style), "style");
-    starts.push_back(t.start);
-    std::printf("| %d | %s | %.0f | %s | %.0f%s |\n", style, fx::stylePresets[static_cast<size_t>(style)].name,
-                ms(t.start), t.completeAtFirstPoll ? "yes" : "no", ms(t.ready), t.ok ? "" : " (FAILED)");
-    program.release();
+    std::printf("| %d | %s |", style, fx::stylePresets[static_cast<size_t>(style)].name);
+    const std::string texts[2] = {fx::singleStyleFragmentSource(style),
+                                  fx::singleStyleFragmentSource(style, fx::ProgramVariant{false, false, false})};
+    for (int kind = 0; kind < 2; ++kind) {
+      fx::ShaderProgram program;
+      const BuildTiming t = timeParallelBuild(program, texts[kind], "style");
+      starts[kind].push_back(t.start);
+      std::printf(" %.0f | %s | %.0f%s |", ms(t.start), t.completeAtFirstPoll ? "yes" : "no", ms(t.ready),
+                  t.ok ? "" : " (FAILED)");
+      program.release();
+    }
+    std::printf("\n");
   }
-  std::sort(starts.begin(), starts.end());
-  std::printf("| | median | %.0f | | |\n\n", ms(starts[starts.size() / 2]));
+  for (std::vector<double>& kind : starts) std::sort(kind.begin(), kind.end());
+  std::printf("| | median | %.0f | | | %.0f | | |\n\n", ms(starts[0][starts[0].size() / 2]),
+              ms(starts[1][starts[1].size() / 2]));
 
   // The hint, on texts the cache has never seen (a comment makes each one new).
   const unsigned hints[] = {0u, 4u, 0xFFFFFFFFu};
@@ -136,31 +142,13 @@ int measureFirstFrames() {
     const double sharedFrame = host.timedFrame(shared).wall;
     firsts.push_back(first);
     const bool ready =
-        own.plugin().renderer().stylePrograms().state(style) == fx::StylePrograms::State::kReady;
+        own.plugin().renderer().stylePrograms().generalState(style) == fx::StylePrograms::State::kReady;
     std::printf("| %d | %s | %.0f | %.0f | %.0f |%s\n", style, fx::stylePresets[static_cast<size_t>(style)].name,
                 ms(first), ms(next), ms(sharedFrame), ready ? "" : " (own program not ready)");
   }
   std::sort(firsts.begin(), firsts.end());
   std::printf("| | median | %.0f | | |\n| | worst | %.0f | | |\n", ms(firsts[firsts.size() / 2]), ms(firsts.back()));
   return 0;
-}
-
-// Runs this program again with `mode`, the shader cache in `cacheDir`.
-int runChild(const char* self, const char* mode, const std::string& cacheDir) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "MESA_SHADER_CACHE", 17) != 0) environment.emplace_back(*entry);
-  }
-  environment.push_back("MESA_SHADER_CACHE_DIR=" + cacheDir);
-  std::vector<char*> envp;
-  for (std::string& text : environment) envp.push_back(text.data());
-  envp.push_back(nullptr);
-  std::vector<char*> argv{const_cast<char*>(self), const_cast<char*>(mode), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, self, nullptr, nullptr, argv.data(), envp.data()) != 0) return 1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 }  // namespace
@@ -177,7 +165,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--compile | --first-frame]\n", argv[0]);
     return 2;
   }
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string self = bench::selfPath();
   int failures = 0;
   for (const char* mode : {"--compile", "--first-frame"}) {
     char folder[] = "/tmp/korva-shader-cache-XXXXXX";
@@ -185,7 +173,8 @@ int main(int argc, char** argv) {
     for (const char* cache : {"cold", "warm"}) {
       std::printf("\n## %s, shader cache %s\n\n", mode + 2, cache);
       std::fflush(stdout);
-      failures += runChild(self.c_str(), mode, folder) != 0 ? 1 : 0;
+      const bool ran = bench::runChild(self, {mode}, bench::childEnvironment({"MESA_SHADER_CACHE"}, {bench::shaderCacheSetting(folder)}));
+      failures += ran ? 0 : 1;
     }
     std::filesystem::remove_all(folder);
   }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "gl/fullscreen.h"
+#include "render/mesh_limits.h"
 #include "render/program_texts.h"
 #include "slices/slice_client.h"
 #include "styles/style_table.h"
@@ -31,7 +33,22 @@ void setVec3(ShaderProgram& program, const char* name, const float* rgb) {
   if (location >= 0) glUniform3f(location, rgb[0], rgb[1], rgb[2]);
 }
 
+// Whether the mesh is drawn split at its slices' seam windows for `style`: the style follows the path
+// and the mesh has few enough slices to draw each in two calls, every one of them split.
+bool drawsSplitAtSeams(int style, const SliceGeometry& drawn) {
+  if (!stylePresets[static_cast<size_t>(style)].followsPath) return false;
+  const std::size_t slices = drawn.seams.end.size();
+  return slices > 0 && slices == drawn.outlines.size() && slices <= kMostSlicesDrawnSplit;
+}
+
 }  // namespace
+
+// Makes `program` current for one part of a mesh split at the seam windows (or the whole mesh,
+// which has them): the general and all-styles programs skip the seam blend outside the windows.
+void FrameRenderer::usePart(ShaderProgram& program, bool outsideSeams) {
+  glUseProgram(program.program());
+  setInt(program, "uOutsideSeams", outsideSeams ? 1 : 0);
+}
 
 FrameRenderer::FrameRenderer(const char* logName) : mesh_(logName) {}
 FrameRenderer::~FrameRenderer() = default;
@@ -133,7 +150,7 @@ void FrameRenderer::setStyleUniforms(ShaderProgram& program, const StyleSettings
                                      const GeometrySettings& geometry, const BandGeometry& band) {
   glUseProgram(program.program());
   setVec2(program, "uRes", static_cast<float>(geometry.width), static_cast<float>(geometry.height));
-  // A style's own program has the index built in and no uStyle: skipped like any missing uniform.
+  // A style's own programs have the index built in and no uStyle: skipped like any missing uniform.
   setInt(program, "uStyle", style.style);
   // The clock wraps so that float precision in the shader never degrades over a long show.
   setFloat(program, "uTime", static_cast<float>(std::fmod(animationTime_, 10000.0)));
@@ -150,41 +167,33 @@ void FrameRenderer::setStyleUniforms(ShaderProgram& program, const StyleSettings
   program.bindTexture("uSliceData", 0, sliceDataTexture_);
 }
 
-// Outside its seam windows a style that follows the path is drawn by its program without the seam
-// blend: a software rasteriser runs the blend's second evaluation of the style for every fragment
-// otherwise. The program is asked for once the style on screen has drawn a frame, so that no frame
-// builds two programs, and only for a mesh of few slices (two draw calls a slice). Null: the shown
-// program draws the whole mesh.
-ShaderProgram* FrameRenderer::programOutsideSeams(const SliceGeometry& drawn, const ShaderProgram* shown,
-                                                  bool offline) {
-  if (!stylePresets[static_cast<size_t>(shown_.style)].followsPath) return nullptr;
-  const std::size_t slices = drawn.seams.end.size();
-  if (slices == 0 || slices != drawn.outlines.size() || slices > kMostSlicesDrawnSplit) return nullptr;
-  if (shownFramesDrawn_ == 0 && !offline) return nullptr;
-  ProgramVariant variant = shown_.variant;
-  variant.seamBlend = false;
-  // Only the style's own program: were it to fail, the shown program draws the whole mesh rather
-  // than the all-styles program being built for the part outside the windows.
-  ShaderProgram* const outside = stylePrograms_.ownProgramFor(shown_.style, variant, offline);
-  return outside == shown ? nullptr : outside;
-}
-
-// Slice by slice in mesh order, so that overlapping slices blend in the order one draw would.
-void FrameRenderer::drawSplitAtSeams(const ShaderProgram& outside, const ShaderProgram& inside,
-                                     const SeamWindows& seams) const {
+// Slice by slice in mesh order, so that overlapping slices blend in the order one draw would. Either
+// program may be the general one, which draws both parts: uOutsideSeams tells it which.
+void FrameRenderer::drawSplitAtSeams(ShaderProgram& outside, ShaderProgram& inside, const SeamWindows& seams) const {
   std::size_t start = 0;
   for (std::size_t i = 0; i < seams.end.size(); ++i) {
     const std::size_t seam = seams.seamStart[i];
     if (seam > start) {
-      glUseProgram(outside.program());
+      usePart(outside, true);
       mesh_.mesh().draw(start, seam - start);
     }
     if (seams.end[i] > seam) {
-      glUseProgram(inside.program());
+      usePart(inside, false);
       mesh_.mesh().draw(seam, seams.end[i] - seam);
     }
     start = seams.end[i];
   }
+}
+
+// The general program's first draw, which changes no pixel: every fragment of one triangle ends
+// with no light and no occlusion and is left undrawn. A driver that generates a program's machine
+// code at its first draw does it now, in the frame that built the program, and not in the frame of
+// a later change of "Colors" or "Mode".
+void FrameRenderer::prime(ShaderProgram& program, float opacity) const {
+  usePart(program, false);
+  setFloat(program, "uOpacity", 0.0f);
+  mesh_.mesh().draw(0, 3);
+  setFloat(program, "uOpacity", opacity);
 }
 
 bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inputs) {
@@ -192,24 +201,27 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
   drawBackground(settings.output, inputs, geometry.width, geometry.height);
 
   const SetupPtr setup = sliceClient_ ? sliceClient_->current(geometry.width, geometry.height) : SetupPtr();
-  // The wanted style's program is asked for first: its build starts in this frame, and the new mesh
-  // is shown only once the program is ready too.
+  // The wanted style's programs are asked for first: their builds start in this frame, and the new
+  // mesh is shown only once the style can be drawn. Whether the style's mesh will be drawn split at
+  // the seam windows is judged from the mesh on screen (from the style table alone before the first).
   const int wantedStyle = settings.style.style;
   const ProgramVariant wantedVariant{settings.style.rainbow, slicesDrawIn(settings.animation.mode)};
-  stylePrograms_.programFor(wantedStyle, wantedVariant, inputs.rendersOffline);
-  const bool styleReady = stylePrograms_.settled(wantedStyle, wantedVariant);
+  const bool wantedSplit = mesh_.hasBorders() ? drawsSplitAtSeams(wantedStyle, mesh_.geometry())
+                                              : stylePresets[static_cast<size_t>(wantedStyle)].followsPath;
+  const bool styleReady = stylePrograms_.request(wantedStyle, wantedVariant, wantedSplit, inputs.rendersOffline);
   if (mesh_.update(geometry, setup, inputs.rendersOffline, styleReady)) {
     animation_.resetTriggers(mesh_.geometry().outlines.size());
   }
   if (styleReady && mesh_.showsLatest()) {
-    if (!shown_.valid || shown_.style != wantedStyle || !(shown_.variant == wantedVariant)) shownFramesDrawn_ = 0;
     shown_ = {true, wantedStyle, wantedVariant, settings.style.glow, settings.style.detail};
   }
   if (!mesh_.hasBorders() || !shown_.valid) return false;
-  ShaderProgram* const program = stylePrograms_.programFor(shown_.style, shown_.variant, inputs.rendersOffline);
-  if (program == nullptr) return false;
-
   const SliceGeometry& drawn = mesh_.geometry();
+  const bool split = drawsSplitAtSeams(shown_.style, drawn);
+  const StylePrograms::FramePrograms programs =
+      stylePrograms_.programsFor(shown_.style, shown_.variant, split, inputs.rendersOffline);
+  if (programs.seams == nullptr) return false;
+
   const std::size_t sliceCount = drawn.outlines.size();
   AnimationInputs animation = settings.animation;
   animation.elapsedSeconds = inputs.elapsedSeconds;
@@ -234,20 +246,24 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
     std::copy_n(preset.colorA, 3, style.colorA);
     std::copy_n(preset.colorB, 3, style.colorB);
   }
-  ShaderProgram* const outsideSeams = programOutsideSeams(drawn, program, inputs.rendersOffline);
-  if (outsideSeams != nullptr) setStyleUniforms(*outsideSeams, style, geometry, drawn.band);
-  setStyleUniforms(*program, style, geometry, drawn.band);
+  ShaderProgram* const used[] = {programs.prime, programs.outsideSeams, programs.seams};
+  for (std::size_t i = 0; i < std::size(used); ++i) {
+    if (used[i] != nullptr && std::find(used, used + i, used[i]) == used + i) {
+      setStyleUniforms(*used[i], style, geometry, drawn.band);
+    }
+  }
 
   glEnable(GL_BLEND);
   glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, GL_ONE, GL_ONE);
 
-  if (outsideSeams != nullptr) {
-    drawSplitAtSeams(*outsideSeams, *program, drawn.seams);
+  if (programs.prime != nullptr) prime(*programs.prime, style.opacity);
+  if (programs.outsideSeams != nullptr) {
+    drawSplitAtSeams(*programs.outsideSeams, *programs.seams, drawn.seams);
   } else {
+    usePart(*programs.seams, false);
     mesh_.mesh().draw();
   }
-  ++shownFramesDrawn_;
 
   glDisable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);

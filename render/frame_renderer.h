@@ -38,7 +38,7 @@ class FrameRenderer {
   // pending "Flash".
   bool render(const FrameSettings& settings, const FrameInputs& inputs);
 
-  // Where each style's own program stands.
+  // Where each style's programs stand.
   const StylePrograms& stylePrograms() const { return stylePrograms_; }
 
  private:
@@ -46,13 +46,15 @@ class FrameRenderer {
   void uploadSliceData(std::size_t sliceCount);
   void setStyleUniforms(ShaderProgram& program, const StyleSettings& style, const GeometrySettings& geometry,
                         const BandGeometry& band);
-  ShaderProgram* programOutsideSeams(const SliceGeometry& drawn, const ShaderProgram* shown, bool offline);
-  void drawSplitAtSeams(const ShaderProgram& outside, const ShaderProgram& inside, const SeamWindows& seams) const;
+  static void usePart(ShaderProgram& program, bool outsideSeams);
+  void drawSplitAtSeams(ShaderProgram& outside, ShaderProgram& inside, const SeamWindows& seams) const;
+  void prime(ShaderProgram& program, float opacity) const;
 
   // What the borders on screen were drawn with, of the settings that change the picture's shape:
-  // the style and its preset colours, "Glow" and "Pattern Size". They switch together with the
-  // mesh, in the first frame where both the new mesh and the new style's program are ready, so
-  // that no frame mixes old and new.
+  // the style and its preset colours, "Glow" and "Pattern Size", and the program variant ("Colors"
+  // at "Rainbow", "Mode" at "Draw In", which may widen the mesh). They switch together with the
+  // mesh, in the first frame where both the new mesh and the new style's general program are ready,
+  // so that no frame mixes old and new; with the mesh unchanged that is the next frame.
   struct ShownStyle {
     bool valid = false;
     int style = 0;
@@ -72,8 +74,6 @@ class FrameRenderer {
   std::vector<float> sliceTexels_;
   std::vector<float> wrappedTexels_;
   ShownStyle shown_;
-  // Frames drawn since the style or variant on screen last changed.
-  std::size_t shownFramesDrawn_ = 0;
   double animationTime_ = 0.0;
   AnimationState animation_;
 };

@@ -15,16 +15,11 @@ bool gAllowed = true;
 
 bool validStyle(int style) { return style >= 0 && static_cast<size_t>(style) < kStyleCount; }
 
-size_t programIndex(int style, ProgramVariant variant) {
-  return static_cast<size_t>(style) * kProgramVariants + variantIndex(variant);
-}
-
-std::string programLabel(int style, ProgramVariant variant) {
-  std::string label = "rimflare-style-" + std::to_string(style);
-  if (variant.rainbow) label += "-rainbow";
-  if (variant.drawIn) label += "-draw-in";
-  if (!variant.seamBlend) label += "-no-seam";
-  return label;
+// The specialised program that draws one part of the mesh with a frame's settings: the seam blend
+// only where the part holds the seam windows.
+std::size_t partSlot(ProgramVariant settings, bool outsideSeams) {
+  settings.seamBlend = !outsideSeams;
+  return variantIndex(settings);
 }
 
 }  // namespace
@@ -35,17 +30,22 @@ void StylePrograms::overrideAllStylesFragmentSource(const char* source) { gAllSt
 
 void StylePrograms::allowPerStylePrograms(bool allowed) { gAllowed = allowed; }
 
-void StylePrograms::create(bool parallelCompile) {
+void StylePrograms::create(bool mayPoll) {
   release();
-  parallel_ = parallelCompile;
+  mayPoll_ = mayPoll;
+  background_ = false;
   perStyle_ = gAllowed;
 }
 
 void StylePrograms::release() {
   allStyles_.release();
   allStylesState_ = SharedState::kNotBuilt;
-  for (ShaderProgram& program : programs_) program.release();
-  states_.fill(State::kNotStarted);
+  for (Entry& built : entries_) {
+    built.program.release();
+    built.state = State::kNotStarted;
+    built.drawn = false;
+  }
+  requested_ = -1;
 }
 
 ShaderProgram* StylePrograms::allStylesProgram() {
@@ -57,70 +57,141 @@ ShaderProgram* StylePrograms::allStylesProgram() {
   return allStylesState_ == SharedState::kBuilt ? &allStyles_ : nullptr;
 }
 
-ShaderProgram* StylePrograms::ownProgramFor(int style, ProgramVariant variant, bool wait) {
-  if (!perStyle_ || !validStyle(style)) return nullptr;
-  const size_t index = programIndex(style, variant);
-  if (states_[index] == State::kNotStarted) start(style, variant, wait);
-  if (states_[index] == State::kCompiling) {
-    // Asked in the frame that started the build as well: a driver that compiled on the calling
-    // thread has the program ready at once.
-    std::string failure;
-    const ShaderProgram::BuildState result =
-        wait ? programs_[index].finishBuild(&failure) : programs_[index].pollBuild(&failure);
-    finish(style, index, result, failure);
+bool StylePrograms::request(int style, ProgramVariant settings, bool splitAtSeams, bool wait) {
+  if (!perStyle_ || !validStyle(style)) {
+    allStylesProgram();
+    return true;
   }
-  return states_[index] == State::kReady ? &programs_[index] : nullptr;
-}
-
-ShaderProgram* StylePrograms::programFor(int style, ProgramVariant variant, bool wait) {
-  if (!perStyle_ || !validStyle(style)) return allStylesProgram();
-  ShaderProgram* const own = ownProgramFor(style, variant, wait);
-  if (own != nullptr) return own;
-  return states_[programIndex(style, variant)] == State::kFailed ? allStylesProgram() : nullptr;
-}
-
-bool StylePrograms::settled(int style, ProgramVariant variant) const {
-  if (!perStyle_ || !validStyle(style)) return true;
-  const State state = states_[programIndex(style, variant)];
-  return state == State::kReady || state == State::kFailed;
-}
-
-void StylePrograms::start(int style, ProgramVariant variant, bool wait) {
-  const size_t index = programIndex(style, variant);
-  const std::string label = programLabel(style, variant);
-  const std::string fragment =
-      gFragmentOverride != nullptr ? gFragmentOverride : singleStyleFragmentSource(style, variant);
-  programs_[index].startBuild(borderVertexSource().c_str(), fragment.c_str(), label.c_str());
-  states_[index] = State::kCompiling;
-  // Without background compiles the driver has the build done by the first status read anyway.
-  if (!parallel_ && !wait) {
-    std::string failure;
-    finish(style, index, programs_[index].finishBuild(&failure), failure);
+  const bool newStyle = style != requested_;
+  requested_ = style;
+  Entry& general = entry(style, kGeneral);
+  if (general.state == State::kNotStarted) {
+    start(style, kGeneral, wait);
+  } else {
+    advance(style, kGeneral, wait);
   }
+  // Where builds finish in their call, this frame is the only one that builds for the style. A style
+  // whose general program failed is drawn by the all-styles program, and nothing more is built for it.
+  if (newStyle && general.state == State::kReady && !background_ && !wait) {
+    const std::size_t slot = partSlot(settings, splitAtSeams);
+    if (entry(style, slot).state == State::kNotStarted) start(style, slot, false);
+  }
+  return general.state == State::kReady || general.state == State::kFailed;
 }
 
-void StylePrograms::finish(int style, size_t index, ShaderProgram::BuildState result, const std::string& failure) {
+StylePrograms::FramePrograms StylePrograms::programsFor(int style, ProgramVariant settings, bool splitAtSeams,
+                                                        bool wait) {
+  FramePrograms frame;
+  if (!perStyle_ || !validStyle(style)) {
+    frame.seams = allStylesProgram();
+    if (splitAtSeams) frame.outsideSeams = frame.seams;
+    return frame;
+  }
+  Entry& general = entry(style, kGeneral);
+  advance(style, kGeneral, wait);
+  const bool mayStart = general.state == State::kReady && (wait || background_);
+  const std::size_t seamsSlot = partSlot(settings, false);
+  const std::size_t outsideSlot = partSlot(settings, true);
+  for (const std::size_t slot : {seamsSlot, outsideSlot}) {
+    if (slot == outsideSlot && !splitAtSeams) continue;
+    if (entry(style, slot).state == State::kNotStarted) {
+      if (mayStart) start(style, slot, wait);
+    } else {
+      advance(style, slot, wait);
+    }
+  }
+  frame.seams = drawing(style, seamsSlot);
+  if (splitAtSeams) frame.outsideSeams = drawing(style, outsideSlot);
+  if (general.state == State::kReady && !general.drawn) {
+    general.drawn = true;
+    frame.prime = &general.program;
+  }
+  return frame;
+}
+
+ShaderProgram* StylePrograms::drawing(int style, std::size_t slot) {
+  Entry& specialised = entry(style, slot);
+  Entry& general = entry(style, kGeneral);
+  Entry& chosen = specialised.state == State::kReady ? specialised : general;
+  if (chosen.state == State::kReady) {
+    chosen.drawn = true;
+    return &chosen.program;
+  }
+  return general.state == State::kFailed ? allStylesProgram() : nullptr;
+}
+
+void StylePrograms::start(int style, std::size_t slot, bool wait) {
+  Entry& built = entry(style, slot);
+  const bool general = slot == kGeneral;
+  std::string label = "rimflare-style-" + std::to_string(style);
+  if (!general) {
+    const ProgramVariant variant = variantAt(slot);
+    label += "-specialised";
+    if (variant.rainbow) label += "-rainbow";
+    if (variant.drawIn) label += "-draw-in";
+    if (!variant.seamBlend) label += "-no-seam";
+  }
+  const std::string fragment = gFragmentOverride != nullptr ? std::string(gFragmentOverride)
+                               : general                    ? singleStyleFragmentSource(style)
+                                                            : singleStyleFragmentSource(style, variantAt(slot));
+  built.program.startBuild(borderVertexSource().c_str(), fragment.c_str(), label.c_str());
+  built.state = State::kCompiling;
+  built.drawn = false;
+  std::string failure;
+  if (wait || !mayPoll_) {
+    finish(style, built, built.program.finishBuild(&failure), failure);
+    return;
+  }
+  // Asked at once: a driver that compiles inside the call that started the build has it complete
+  // now, and one that has not finished it shows that it compiles in the background.
+  const ShaderProgram::BuildState result = built.program.pollBuild(&failure);
+  if (result == ShaderProgram::BuildState::kPending) {
+    background_ = true;
+    return;
+  }
+  finish(style, built, result, failure);
+}
+
+void StylePrograms::advance(int style, std::size_t slot, bool wait) {
+  Entry& built = entry(style, slot);
+  if (built.state != State::kCompiling) return;
+  std::string failure;
+  finish(style, built, wait ? built.program.finishBuild(&failure) : built.program.pollBuild(&failure), failure);
+}
+
+void StylePrograms::finish(int style, Entry& built, ShaderProgram::BuildState result, const std::string& failure) {
   switch (result) {
     case ShaderProgram::BuildState::kReady:
-      states_[index] = State::kReady;
+      built.state = State::kReady;
       break;
     case ShaderProgram::BuildState::kFailed:
-    case ShaderProgram::BuildState::kNone:
-      states_[index] = State::kFailed;
-      logMessage("KORVA program '%s' build failed - style %d stays on program 'rimflare': %s",
-                 programs_[index].label().c_str(), style, failure.c_str());
+    case ShaderProgram::BuildState::kNone: {
+      built.state = State::kFailed;
+      // A specialised program's style stays on its general program, a general program's on the
+      // all-styles program.
+      const Entry& general = entry(style, kGeneral);
+      const char* const stays = &built == &general ? "rimflare" : general.program.label().c_str();
+      logMessage("KORVA program '%s' build failed - style %d stays on program '%s': %s", built.program.label().c_str(),
+                 style, stays, failure.c_str());
       break;
+    }
     case ShaderProgram::BuildState::kPending:
       break;
   }
 }
 
-StylePrograms::State StylePrograms::state(int style, ProgramVariant variant) const {
-  return validStyle(style) ? states_[programIndex(style, variant)] : State::kNotStarted;
+StylePrograms::State StylePrograms::generalState(int style) const {
+  return validStyle(style) ? entry(style, kGeneral).state : State::kNotStarted;
 }
 
+StylePrograms::State StylePrograms::state(int style, ProgramVariant variant) const {
+  return validStyle(style) ? entry(style, variantIndex(variant)).state : State::kNotStarted;
+}
+
+const ShaderProgram& StylePrograms::generalProgram(int style) const { return entry(style, kGeneral).program; }
+
 const ShaderProgram& StylePrograms::program(int style, ProgramVariant variant) const {
-  return programs_.at(programIndex(style, variant));
+  return entry(style, variantIndex(variant)).program;
 }
 
 }  // namespace fx

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "gl/shader_program.h"
 #include "styles/style_shader_sources.h"
@@ -10,41 +11,79 @@
 namespace fx {
 
 // The programs that draw the styles, each built when a frame first needs it. Every style has a
-// program of its own: the style text with the style index a constant, so that a fragment runs only
-// its own style (a software rasteriser would run every style of a shared program for every
-// fragment), one for each variant of the fragment main a frame asks for (ProgramVariant). Where the driver compiles in the background, a style's build starts on the first
-// frame that draws the style and the driver is asked once per frame whether it is done, so no frame
-// waits; elsewhere the frame that first draws a style builds its program. The all-styles program,
-// every style behind the uniform uStyle, is built only when a style's own program fails (one log
-// line) and then draws that style. Programs are kept until release(). Everything here runs on the
-// host thread with the GL context current.
+// general program: the style text with the style index a constant, so that a fragment runs only its
+// own style (a software rasteriser would run every style of a shared program for every fragment),
+// and every other choice behind a uniform (uRainbow, the draw-in wherever a slice draws in,
+// uOutsideSeams), so that it draws the style in every setting of "Colors" and "Mode" and both
+// parts of a mesh split at the seam windows. A specialised program leaves out what one setting does
+// not use (ProgramVariant): the same picture, cheaper on a software rasteriser, which runs both
+// sides of every branch for every fragment.
+//
+// A change of "Colors" or "Mode" never waits for a build: the general program draws it at once.
+// Where the driver compiles in the background, the specialised program for what is on screen is
+// built out of sight and replaces the general one when ready. Where builds finish inside the call
+// that starts them (every driver without GL_KHR_parallel_shader_compile or
+// GL_ARB_parallel_shader_compile; llvmpipe, which offers them), builds happen only in the frame that
+// first asks for a new style: its general program and the specialised one for that frame's
+// settings. Which of the two a driver does is read from its builds (compilesInBackground()).
+//
+// The all-styles program, every style behind the uniform uStyle, is built only when a style's
+// general program fails (one log line) and then draws that style. Programs are kept until
+// release(). Everything here runs on the host thread with the GL context current.
 class StylePrograms {
  public:
   enum class State : std::uint8_t { kNotStarted, kCompiling, kReady, kFailed };
 
-  // Builds nothing. `parallelCompile`: whether the driver compiles in the background.
-  void create(bool parallelCompile);
+  // What draws one frame of a style. `seams` draws the seam windows, or the whole mesh when it is
+  // not drawn split; `outsideSeams` the runs outside the windows (null when not split). Either may
+  // be the general program or the all-styles program, which draw both parts: the caller sets
+  // uOutsideSeams to 1 for the runs outside the windows and to 0 otherwise. `prime` is the general
+  // program when it draws neither part and has never drawn: the caller draws it once with no
+  // effect, so that a driver that generates its machine code at the first draw (llvmpipe) does
+  // that in this frame rather than in the frame of a later change of "Colors" or "Mode".
+  struct FramePrograms {
+    ShaderProgram* seams = nullptr;
+    ShaderProgram* outsideSeams = nullptr;
+    ShaderProgram* prime = nullptr;
+  };
+
+  // Builds nothing. `mayPoll`: the driver offers GL_KHR_parallel_shader_compile or
+  // GL_ARB_parallel_shader_compile, so a build can be asked whether it is complete without waiting.
+  void create(bool mayPoll);
   // Deletes every program, finished or not.
   void release();
 
-  // The program that draws `style` in `variant`: its own once built, the all-styles program when its
-  // own failed. Starts the build on the first request and asks the driver once per call. Null while
-  // the build goes on, and for good when no program for the style builds. `wait` finishes the build
-  // in this call (an offline render, which has no frame to keep short).
-  ShaderProgram* programFor(int style, ProgramVariant variant, bool wait);
-  // The same without the fallback: the style's own program once built, null while the build goes on
-  // and for good when it fails (logged once) or per-style programs are refused.
-  ShaderProgram* ownProgramFor(int style, ProgramVariant variant, bool wait);
-  // Whether `style` in `variant` needs no more building: its program is ready, or none will be.
-  bool settled(int style, ProgramVariant variant) const;
+  // The style a frame wants, with the rainbow colours and the draw-in of its settings (`settings`:
+  // its seamBlend is not read), asked for every frame. The first frame that asks for a style after
+  // another one starts the build of its general program and, where builds finish in their call and
+  // the general program built, also builds the specialised program for these settings: for the runs
+  // outside the seam windows when `splitAtSeams` (the mesh is drawn split there), else for the whole
+  // mesh. True once the style can be drawn: its general program is ready, or failed and the
+  // all-styles program stands in. `wait` finishes every build in this call (an offline render,
+  // which has no frame to keep short).
+  bool request(int style, ProgramVariant settings, bool splitAtSeams, bool wait);
 
-  // For tests and tools: where the style's own program stands.
-  State state(int style, ProgramVariant variant = {}) const;
-  const ShaderProgram& program(int style, ProgramVariant variant = {}) const;
+  // The programs that draw `style` with `settings` (its seamBlend is not read) this frame: each part
+  // by its specialised program when that is ready, else by the general program, or by the
+  // all-styles program where the general one failed. Where the driver compiles in the background
+  // (or with `wait`), starts the specialised programs that are missing once the general one is
+  // ready, and asks the driver once per call about those under way. Both parts null while nothing
+  // can draw the style.
+  FramePrograms programsFor(int style, ProgramVariant settings, bool splitAtSeams, bool wait);
+
+  // Whether the driver has shown that it compiles in the background: a build was not complete when
+  // the call that started it returned. Until one is, every build counts as finished in its call.
+  bool compilesInBackground() const { return background_; }
+
+  // For tests and tools: where the style's general program, or a specialised one, stands.
+  State generalState(int style) const;
+  State state(int style, ProgramVariant variant) const;
+  const ShaderProgram& generalProgram(int style) const;
+  const ShaderProgram& program(int style, ProgramVariant variant) const;
 
   // Test-only seams: programs built after the call use `source` as the fragment stage of the
-  // all-styles program, or of every style's own program (null restores the real texts). They let
-  // tests see how a broken program is handled.
+  // all-styles program, or of every style's general and specialised programs (null restores the real
+  // texts). They let tests see how a broken program is handled.
   static void overrideAllStylesFragmentSource(const char* source);
   static void overrideFragmentSource(const char* source);
   // Test and benchmark seam: with false, the all-styles program draws every style and no style gets
@@ -52,18 +91,37 @@ class StylePrograms {
   static void allowPerStylePrograms(bool allowed);
 
  private:
+  // One style's general program, then its specialised ones by variantIndex().
+  static constexpr std::size_t kProgramsPerStyle = kProgramVariants + 1;
+  static constexpr std::size_t kGeneral = kProgramVariants;
+  struct Entry {
+    ShaderProgram program;
+    State state = State::kNotStarted;
+    // Whether the program has been handed out to draw, so its first draw is behind it.
+    bool drawn = false;
+  };
   enum class SharedState : std::uint8_t { kNotBuilt, kBuilt, kFailed };
-  void start(int style, ProgramVariant variant, bool wait);
-  void finish(int style, std::size_t index, ShaderProgram::BuildState result, const std::string& failure);
+
+  Entry& entry(int style, std::size_t slot) { return entries_.at(static_cast<std::size_t>(style) * kProgramsPerStyle + slot); }
+  const Entry& entry(int style, std::size_t slot) const {
+    return entries_.at(static_cast<std::size_t>(style) * kProgramsPerStyle + slot);
+  }
+  void start(int style, std::size_t slot, bool wait);
+  void advance(int style, std::size_t slot, bool wait);
+  void finish(int style, Entry& built, ShaderProgram::BuildState result, const std::string& failure);
+  // The program for one part: the specialised one in `slot` when ready, else the general one, else
+  // the all-styles program when the general one failed.
+  ShaderProgram* drawing(int style, std::size_t slot);
   ShaderProgram* allStylesProgram();
 
-  bool parallel_ = false;
+  bool mayPoll_ = false;
+  bool background_ = false;
   bool perStyle_ = true;
+  // The style asked for by the last request(); -1 before the first.
+  int requested_ = -1;
   ShaderProgram allStyles_;
   SharedState allStylesState_ = SharedState::kNotBuilt;
-  // Style s in variant v at s * kProgramVariants + variantIndex(v).
-  std::array<ShaderProgram, kStyleCount * kProgramVariants> programs_;
-  std::array<State, kStyleCount * kProgramVariants> states_{};
+  std::array<Entry, kStyleCount * kProgramsPerStyle> entries_;
 };
 
 }  // namespace fx

@@ -5,8 +5,12 @@ namespace fx {
 // Cheap arithmetic hashes and value noise: no textures, so the program needs nothing but its
 // uniforms. fbm's loop has a fixed bound of six octaves and leaves early at the requested count.
 const char* const kNoiseGlsl = R"glsl(
+// q is precise: its last product reaches a few thousand before fract() keeps the fraction, so a
+// multiply and an add fused into one instruction in one program and not in another (lavapipe
+// decides per program) would move what the hash places, a star for one, between a style's general
+// and specialised programs.
 float hash11(float p) {
-  float q = fract(0.1031 * p);
+  precise float q = fract(0.1031 * p);
   q = q * (q + 33.33);
   q = q * (q + q);
   return fract(q);

@@ -33,7 +33,9 @@ const bool kDrawsIn = true;
 #ifdef SEAM
 const bool kSeamBlend = SEAM == 1;
 #else
-const bool kSeamBlend = true;
+// 1 while the program draws the mesh outside the seam windows, where no fragment blends the seam.
+uniform int uOutsideSeams;
+#define kSeamBlend (uOutsideSeams == 0)
 #endif
 uniform float uOpacity;
 

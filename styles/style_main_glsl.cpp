@@ -44,15 +44,16 @@ void main() {
   c.glow = uGlow;
   c.N = normalize(vN);
   c.px = gl_FragCoord.xy;
-  c.A = uA;
-  c.B = uB;
 
-  // Rainbow: the hue runs once around each path and drifts with time, whatever the direction.
-  if (uRainbow == 1) {
-    float h = fract(vU / c.P - 0.1 * uTime);
-    c.A = hsv2rgb(vec3(h, 0.9, 1.0));
-    c.B = mix(c.A, vec3(1.0), 0.6);
-  }
+  // Rainbow: the hue runs once around each path and drifts with time, whatever the direction. The
+  // colours are chosen by a select rather than a branch on uRainbow: a driver that builds a variant
+  // of a program for each value of a uniform that a branch tests (zink) would otherwise build one
+  // in the frame where "Colors" first turns to "Rainbow".
+  float h = fract(vU / c.P - 0.1 * uTime);
+  vec3 hue = hsv2rgb(vec3(h, 0.9, 1.0));
+  bool rainbow = uRainbow == 1;
+  c.A = rainbow ? hue : uA;
+  c.B = rainbow ? mix(c.A, vec3(1.0), 0.6) : uB;
 
   float headBoost = 0.0;
   if (kDrawsIn && sd.w < 0.999) {

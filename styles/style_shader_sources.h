@@ -71,6 +71,10 @@ inline constexpr std::size_t kProgramVariants = 8;
 inline std::size_t variantIndex(ProgramVariant variant) {
   return (variant.rainbow ? 1u : 0u) + (variant.drawIn ? 2u : 0u) + (variant.seamBlend ? 0u : 4u);
 }
+// The variant whose variantIndex is `index`.
+inline ProgramVariant variantAt(std::size_t index) {
+  return {(index & 1u) != 0, (index & 2u) != 0, (index & 4u) == 0};
+}
 
 // The same with the variant fixed: RAINBOW, DRAW_IN and SEAM defined after STYLE_INDEX (0 or 1).
 // Without them (the text above, and the all-styles program) the uniform uRainbow chooses the

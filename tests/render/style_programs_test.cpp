@@ -1,7 +1,8 @@
-// Each style's own program, seen from inside the renderer (this process links it): built when the
-// style is first drawn, drawing from then on, kept until GL de-initialise, and a broken one leaves
-// its style with the all-styles program and one log line. Readiness is read from the renderer's
-// own record, frame by frame, never waited for with a clock.
+// Each style's general and specialised programs, seen from inside the renderer (this process links
+// it): built when the style is first drawn, drawing from then on, kept until GL de-initialise; a
+// broken general program leaves its style with the all-styles program, a broken specialised one
+// its part of the mesh with the general program, each with one log line. Readiness is read from the
+// renderer's own record, frame by frame, never waited for with a clock.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -56,11 +57,14 @@ class Instance {
     return target_.readRgba32F();
   }
 
-  // Draws `style` until its own program has left the compiling state; the last frame is returned.
+  // Draws `style` until its general program has left the compiling state; the last frame is
+  // returned.
   std::vector<float> frameOnceBuilt(int style) {
     set(plugin_.params().style, static_cast<float>(style));
     std::vector<float> pixels = frame();
-    for (int i = 1; i < kMaxFramesToBuild && programs().state(style) == State::kCompiling; ++i) pixels = frame();
+    for (int i = 1; i < kMaxFramesToBuild && programs().generalState(style) == State::kCompiling; ++i) {
+      pixels = frame();
+    }
     return pixels;
   }
 
@@ -83,12 +87,15 @@ float maxDifference(const std::vector<float>& a, const std::vector<float>& b) {
   return worst;
 }
 
+// The specialised program a 3 x 3 grid of `style` is drawn with outside any seam window, with the
+// style's colours and no draw-in: without the seam blend where the style follows the path.
+ProgramVariant plainPart(int style) { return {false, false, !stylePresets[static_cast<size_t>(style)].followsPath}; }
+
 class StyleProgramsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host::sharedContext().valid()) << host::sharedContext().error();
     ASSERT_TRUE(host::sharedContext().makeCurrent());
-    if (!ShaderProgram::parallelCompileSupported()) GTEST_SKIP() << "no parallel shader compile on this GL";
     gLines.clear();
     setHostLogFunction(collect);
   }
@@ -101,22 +108,32 @@ class StyleProgramsTest : public ::testing::Test {
   const HostCallScope hostCall_;
 };
 
-TEST_F(StyleProgramsTest, EveryStyleGetsItsOwnProgramWhichKeepsDrawingIt) {
+TEST_F(StyleProgramsTest, EveryStyleGetsAGeneralAndASpecialisedProgramWhichKeepDrawingIt) {
   Instance instance;
   ASSERT_TRUE(instance.initialised());
   for (int style = 0; style < static_cast<int>(kStyleCount); ++style) {
-    EXPECT_EQ(instance.programs().state(style), State::kNotStarted) << style;
+    EXPECT_EQ(instance.programs().generalState(style), State::kNotStarted) << style;
   }
   std::vector<GLuint> names;
   for (int style = 0; style < static_cast<int>(kStyleCount); ++style) {
     EXPECT_GT(light(instance.frameOnceBuilt(style)), 1.0f) << style;
-    ASSERT_EQ(instance.programs().state(style), State::kReady) << style;
-    const GLuint own = instance.programs().program(style).program();
-    ASSERT_NE(own, 0u) << style;
-    // The index is built in: the program has no uStyle for the renderer to set.
-    EXPECT_EQ(glGetUniformLocation(own, "uStyle"), -1) << style;
-    EXPECT_GE(glGetUniformLocation(own, "uSliceData"), 0) << style;
-    names.push_back(own);
+    ASSERT_EQ(instance.programs().generalState(style), State::kReady) << style;
+    const GLuint general = instance.programs().generalProgram(style).program();
+    ASSERT_NE(general, 0u) << style;
+    // The index is built in: neither program has a uStyle for the renderer to set. The general
+    // program takes the colours and the seam blend as uniforms; the specialised one has them fixed.
+    EXPECT_EQ(glGetUniformLocation(general, "uStyle"), -1) << style;
+    EXPECT_GE(glGetUniformLocation(general, "uRainbow"), 0) << style;
+    EXPECT_EQ(glGetUniformLocation(general, "uOutsideSeams") >= 0,
+              stylePresets[static_cast<size_t>(style)].followsPath) << style;
+    names.push_back(general);
+    if (instance.programs().compilesInBackground()) continue;
+    ASSERT_EQ(instance.programs().state(style, plainPart(style)), State::kReady) << style;
+    const GLuint specialised = instance.programs().program(style, plainPart(style)).program();
+    EXPECT_EQ(glGetUniformLocation(specialised, "uRainbow"), -1) << style;
+    EXPECT_EQ(glGetUniformLocation(specialised, "uOutsideSeams"), -1) << style;
+    EXPECT_GE(glGetUniformLocation(specialised, "uSliceData"), 0) << style;
+    names.push_back(specialised);
   }
   std::vector<GLuint> distinct = names;
   std::sort(distinct.begin(), distinct.end());
@@ -125,29 +142,33 @@ TEST_F(StyleProgramsTest, EveryStyleGetsItsOwnProgramWhichKeepsDrawingIt) {
   // Back to earlier styles: the finished programs are used again, not rebuilt.
   for (int style : {0, 17, 32}) {
     instance.frameOnceBuilt(style);
-    EXPECT_EQ(instance.programs().program(style).program(), names[static_cast<size_t>(style)]) << style;
+    EXPECT_NE(std::find(names.begin(), names.end(), instance.programs().generalProgram(style).program()), names.end())
+        << style;
   }
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
 }
 
 // Where the driver is asked to compile on the calling thread (as the render tool and the library
-// test ask), the build started by a style's first frame is finished in that frame, and the style's
-// own program draws it.
-TEST_F(StyleProgramsTest, WithSynchronousCompilesTheOwnProgramDrawsTheStylesFirstFrame) {
-  ASSERT_TRUE(host::requestSynchronousShaderCompiles());
+// test ask), the builds started by a style's first frame are finished in that frame: the style's
+// general program and its specialised one for the frame's settings are ready and draw it.
+TEST_F(StyleProgramsTest, WithSynchronousCompilesAStylesFirstFrameBuildsItsTwoPrograms) {
+  host::requestSynchronousShaderCompiles();
   Instance instance;
   ASSERT_TRUE(instance.initialised());
-  for (int style : {3, 20, 31}) {
+  for (int style : {3, 20, 31, 2}) {
     instance.set(instance.plugin().params().style, static_cast<float>(style));
     EXPECT_GT(light(instance.frame()), 1.0f) << style;
-    EXPECT_EQ(instance.programs().state(style), State::kReady) << style;
+    EXPECT_EQ(instance.programs().generalState(style), State::kReady) << style;
+    EXPECT_EQ(instance.programs().state(style, plainPart(style)), State::kReady) << style;
+    EXPECT_FALSE(instance.programs().compilesInBackground());
   }
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
 }
 
-// A style that fails to build is drawn by the all-styles program for good: one line in the log,
-// no retry, and the same picture its own program would draw, with every uniform set on whichever
-// program draws (custom colours, direction, glow, pattern size, brightness, opacity, time).
+// A style whose general program fails to build is drawn by the all-styles program for good: one
+// line in the log, no retry, no specialised program tried, and the same picture its own programs
+// would draw, with every uniform set on whichever program draws (custom colours, direction, glow,
+// pattern size, brightness, opacity, time).
 TEST_F(StyleProgramsTest, AFailedBuildLogsOneLineAndTheStyleStaysOnTheSharedProgram) {
   auto configure = [](Instance& instance) {
     const RimflareParams& p = instance.plugin().params();
@@ -172,7 +193,7 @@ TEST_F(StyleProgramsTest, AFailedBuildLogsOneLineAndTheStyleStaysOnTheSharedProg
   std::vector<std::vector<float>> own;
   for (int style : styles) {
     own.push_back(healthy.frameOnceBuilt(style));
-    EXPECT_EQ(healthy.programs().state(style), State::kReady) << style;
+    EXPECT_EQ(healthy.programs().generalState(style), State::kReady) << style;
   }
 
   // Builds started from here on fail.
@@ -182,7 +203,8 @@ TEST_F(StyleProgramsTest, AFailedBuildLogsOneLineAndTheStyleStaysOnTheSharedProg
   configure(broken);
   for (size_t i = 0; i < styles.size(); ++i) {
     const std::vector<float> shared = broken.frameOnceBuilt(styles[i]);
-    EXPECT_EQ(broken.programs().state(styles[i]), State::kFailed) << styles[i];
+    EXPECT_EQ(broken.programs().generalState(styles[i]), State::kFailed) << styles[i];
+    EXPECT_EQ(broken.programs().state(styles[i], plainPart(styles[i])), State::kNotStarted) << styles[i];
     EXPECT_GT(light(shared), 1.0f) << styles[i];
     EXPECT_LE(maxDifference(own[i], shared), 1.0f / 255.0f) << styles[i];
   }
@@ -196,59 +218,90 @@ TEST_F(StyleProgramsTest, AFailedBuildLogsOneLineAndTheStyleStaysOnTheSharedProg
   EXPECT_NE(gLines[2].find("nope"), std::string::npos) << gLines[2];
 }
 
-// From its second frame a style that follows the path draws the mesh outside its seam windows with
-// its program without the seam blend; where that program fails to build, one line says so and the
-// picture stays as the style's own program draws it.
-TEST_F(StyleProgramsTest, AFailedProgramOutsideTheSeamWindowsLeavesTheWholeMeshToTheStyle) {
+// A specialised program that fails to build leaves its part of the mesh to the style's general
+// program: one line says so, and the picture is the one the specialised program would draw.
+TEST_F(StyleProgramsTest, AFailedSpecialisedProgramLeavesItsPartToTheGeneralProgram) {
+  const int redGoldFire = 14;
+  const ProgramVariant rainbowOutsideSeams{true, false, false};
+  auto still = [](Instance& instance) {
+    // A still picture: the style's clock stopped, every slice always on.
+    instance.set(instance.plugin().params().speed, 0.0f);
+    instance.set(instance.plugin().params().mode, static_cast<float>(kModeAlwaysOn));
+  };
+  Instance healthy;
+  ASSERT_TRUE(healthy.initialised());
+  still(healthy);
+  healthy.set(healthy.plugin().params().colors, 2.0f);
+  healthy.frameOnceBuilt(redGoldFire);
+  const std::vector<float> specialised = healthy.frame();
+  ASSERT_EQ(healthy.programs().state(redGoldFire, rainbowOutsideSeams), State::kReady);
+
   Instance instance;
   ASSERT_TRUE(instance.initialised());
-  const int redGoldFire = 14;
-  const ProgramVariant outsideSeams{false, false, false};
-  // A still picture: the style's clock stopped, every slice always on.
-  instance.set(instance.plugin().params().speed, 0.0f);
-  instance.set(instance.plugin().params().mode, static_cast<float>(kModeAlwaysOn));
-  const std::vector<float> first = instance.frameOnceBuilt(redGoldFire);
-  ASSERT_EQ(instance.programs().state(redGoldFire), State::kReady);
-  EXPECT_EQ(instance.programs().state(redGoldFire, outsideSeams), State::kNotStarted);
-
+  still(instance);
+  instance.frameOnceBuilt(redGoldFire);
+  instance.frameOnceBuilt(0);
+  // Back to the style with other colours: its general program is there, the specialised program
+  // for the new colours fails.
   StylePrograms::overrideFragmentSource("#version 410 core\nvoid main() { nope }\n");
-  std::vector<float> later;
-  for (int i = 0; i < kMaxFramesToBuild && instance.programs().state(redGoldFire, outsideSeams) != State::kFailed; ++i) {
-    later = instance.frame();
-  }
-  EXPECT_EQ(instance.programs().state(redGoldFire, outsideSeams), State::kFailed);
-  later = instance.frame();
-  EXPECT_LE(maxDifference(first, later), 1e-5f);
+  instance.set(instance.plugin().params().colors, 2.0f);
+  instance.frameOnceBuilt(redGoldFire);
+  EXPECT_EQ(instance.programs().state(redGoldFire, rainbowOutsideSeams), State::kFailed);
+  EXPECT_LE(maxDifference(specialised, instance.frame()), 1.0f / 255.0f);
   ASSERT_EQ(gLines.size(), 1u) << testing::PrintToString(gLines);
-  EXPECT_NE(gLines[0].find("'rimflare-style-14-no-seam' build failed"), std::string::npos) << gLines[0];
+  EXPECT_NE(gLines[0].find("'rimflare-style-14-specialised-rainbow-no-seam' build failed - style 14 stays on "
+                           "program 'rimflare-style-14'"),
+            std::string::npos)
+      << gLines[0];
 }
 
-// Without background compiles the frame that first draws a style builds that style's program in
-// the variant asked for, and only that one: the program is ready when the call returns.
-TEST_F(StyleProgramsTest, WithoutBackgroundCompilesTheFirstRequestBuildsTheStylesOwnProgram) {
+// Where builds finish in their call, the first request for a style builds its general program and
+// the specialised one for the settings and the part asked for, and nothing else: other settings
+// are drawn by the general program until the next new style is asked for.
+TEST_F(StyleProgramsTest, WhereBuildsFinishInTheirCallOnlyTheRequestOfANewStyleBuilds) {
   StylePrograms programs;
   programs.create(false);
-  const ProgramVariant rainbow{true, false};
-  const ProgramVariant drawIn{false, true};
-  for (int style : {0, 19, 32}) {
-    for (const ProgramVariant variant : {ProgramVariant{}, rainbow, drawIn}) {
-      EXPECT_EQ(programs.state(style, variant), State::kNotStarted) << style;
-      EXPECT_FALSE(programs.settled(style, variant)) << style;
-      const ShaderProgram* program = programs.programFor(style, variant, false);
-      ASSERT_NE(program, nullptr) << style;
-      EXPECT_EQ(program, &programs.program(style, variant)) << style;
-      EXPECT_EQ(programs.state(style, variant), State::kReady) << style;
-      EXPECT_TRUE(programs.settled(style, variant)) << style;
+  const ProgramVariant rainbow{true, false, true};
+  const ProgramVariant drawIn{false, true, true};
+  for (int style : {0, 17, 32}) {
+    const ProgramVariant noSeam{false, false, false};
+    EXPECT_EQ(programs.generalState(style), State::kNotStarted) << style;
+    EXPECT_TRUE(programs.request(style, {}, true, false)) << style;
+    EXPECT_EQ(programs.generalState(style), State::kReady) << style;
+    EXPECT_EQ(programs.state(style, noSeam), State::kReady) << style;
+    EXPECT_EQ(programs.state(style, ProgramVariant{}), State::kNotStarted) << style;
+
+    // The mesh outside the seam windows by the specialised program, the windows by the general one.
+    StylePrograms::FramePrograms frame = programs.programsFor(style, {}, true, false);
+    EXPECT_EQ(frame.outsideSeams, &programs.program(style, noSeam)) << style;
+    EXPECT_EQ(frame.seams, &programs.generalProgram(style)) << style;
+    EXPECT_EQ(frame.prime, nullptr) << style;
+
+    // Other colours and draw-in, asked for again and again: the general program draws both parts.
+    for (const ProgramVariant settings : {rainbow, drawIn, rainbow}) {
+      EXPECT_TRUE(programs.request(style, settings, true, false)) << style;
+      frame = programs.programsFor(style, settings, true, false);
+      EXPECT_EQ(frame.outsideSeams, &programs.generalProgram(style)) << style;
+      EXPECT_EQ(frame.seams, &programs.generalProgram(style)) << style;
+      EXPECT_EQ(programs.state(style, settings), State::kNotStarted) << style;
     }
-    EXPECT_EQ(programs.state(style, {true, true}), State::kNotStarted) << style;
-    EXPECT_NE(programs.program(style, rainbow).program(), programs.program(style).program()) << style;
   }
-  EXPECT_EQ(programs.program(19, rainbow).label(), "rimflare-style-19-rainbow");
-  EXPECT_EQ(programs.program(19, drawIn).label(), "rimflare-style-19-draw-in");
-  const ProgramVariant noSeam{false, false, false};
-  ASSERT_NE(programs.programFor(19, noSeam, false), nullptr);
-  EXPECT_EQ(programs.program(19, noSeam).label(), "rimflare-style-19-no-seam");
-  EXPECT_EQ(programs.state(1), State::kNotStarted);
+  EXPECT_FALSE(programs.compilesInBackground());
+  EXPECT_EQ(programs.generalProgram(17).label(), "rimflare-style-17");
+  EXPECT_EQ(programs.program(17, {false, false, false}).label(), "rimflare-style-17-specialised-no-seam");
+
+  // A new style with rainbow colours, drawn whole: the specialised program with the seam blend,
+  // and the general program, which draws no part, handed out once to be primed.
+  ASSERT_TRUE(programs.request(5, rainbow, false, false));
+  EXPECT_EQ(programs.program(5, rainbow).label(), "rimflare-style-5-specialised-rainbow");
+  StylePrograms::FramePrograms frame = programs.programsFor(5, rainbow, false, false);
+  EXPECT_EQ(frame.seams, &programs.program(5, rainbow));
+  EXPECT_EQ(frame.outsideSeams, nullptr);
+  EXPECT_EQ(frame.prime, &programs.generalProgram(5));
+  EXPECT_EQ(programs.programsFor(5, rainbow, false, false).prime, nullptr);
+  // Back to an earlier style, now a new one again: its specialised program for these settings.
+  ASSERT_TRUE(programs.request(0, rainbow, true, false));
+  EXPECT_EQ(programs.state(0, {true, false, false}), State::kReady);
   programs.release();
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
 }
@@ -261,8 +314,8 @@ TEST_F(StyleProgramsTest, WithTheAllStylesProgramForcedItDrawsEveryStyle) {
   ASSERT_TRUE(instance.initialised());
   for (int style : {0, 14, 32}) {
     EXPECT_GT(light(instance.frameOnceBuilt(style)), 1.0f) << style;
-    EXPECT_EQ(instance.programs().state(style), State::kNotStarted) << style;
-    EXPECT_EQ(instance.programs().program(style).program(), 0u) << style;
+    EXPECT_EQ(instance.programs().generalState(style), State::kNotStarted) << style;
+    EXPECT_EQ(instance.programs().generalProgram(style).program(), 0u) << style;
   }
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
 }
@@ -272,23 +325,27 @@ TEST_F(StyleProgramsTest, DeInitialiseDeletesTheStyleProgramsAndAReinitialiseBui
   ASSERT_TRUE(instance->initialised());
   instance->frameOnceBuilt(4);
   instance->frameOnceBuilt(9);
-  const GLuint four = instance->programs().program(4).program();
-  const GLuint nine = instance->programs().program(9).program();
+  const GLuint four = instance->programs().generalProgram(4).program();
+  const GLuint nine = instance->programs().generalProgram(9).program();
+  const GLuint nineSpecialised = instance->programs().program(9, plainPart(9)).program();
   ASSERT_TRUE(glIsProgram(four));
   ASSERT_TRUE(glIsProgram(nine));
+  ASSERT_TRUE(glIsProgram(nineSpecialised));
 
   Rimflare& plugin = instance->plugin();
   plugin.deInitGl();
   EXPECT_FALSE(glIsProgram(four));
   EXPECT_FALSE(glIsProgram(nine));
-  EXPECT_EQ(instance->programs().state(4), State::kNotStarted);
-  EXPECT_EQ(instance->programs().program(9).program(), 0u);
+  EXPECT_FALSE(glIsProgram(nineSpecialised));
+  EXPECT_EQ(instance->programs().generalState(4), State::kNotStarted);
+  EXPECT_EQ(instance->programs().generalProgram(9).program(), 0u);
+  EXPECT_EQ(instance->programs().state(9, plainPart(9)), State::kNotStarted);
 
   const ffgl::FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
   ASSERT_EQ(plugin.initGl(&viewport), ffgl::FF_SUCCESS);
   EXPECT_GT(light(instance->frameOnceBuilt(9)), 1.0f);
-  EXPECT_EQ(instance->programs().state(9), State::kReady);
-  EXPECT_EQ(instance->programs().state(4), State::kNotStarted);
+  EXPECT_EQ(instance->programs().generalState(9), State::kReady);
+  EXPECT_EQ(instance->programs().generalState(4), State::kNotStarted);
   instance.reset();  // de-initialises again
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
 }

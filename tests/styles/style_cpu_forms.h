@@ -637,6 +637,8 @@ struct Uniforms {
   V3 A{0.9f, 0.25f, 0.1f};
   V3 B{0.2f, 0.6f, 1.0f};
   int rainbow = 0;
+  // 1 where the program draws the mesh outside the seam windows: the seam blend is skipped.
+  int outsideSeams = 0;
 };
 
 // One slice's column of the slice data texture.
@@ -706,7 +708,7 @@ inline Shaded shade(const Uniforms& g, const SliceData& sd, const Varyings& in, 
   out.discarded = false;
   Out r = style(g.style, c);
   float win = std::min(12.0f * c.T, 0.25f * c.P);
-  if (c.u > c.P - win) {
+  if (g.outsideSeams == 0 && c.u > c.P - win) {
     Ctx wrapped = c;
     wrapped.u = c.u - c.P;
     Out w = style(g.style, wrapped);

@@ -1,7 +1,7 @@
 // Every style, and the fragment main around it, drawn by the all-styles program and by the style's
-// own program in the variant the renderer would use (rainbow colours, draw-in), compared pixel by pixel with the same program computed on the CPU from its
-// definition (style_cpu_forms.h), on the hand-built strip of style_strip.h, over a table of
-// conditions: "Pattern Size" and "Glow" small and large, normals in several directions, both
+// general and specialised programs (rainbow colours, draw-in, the seam blend on and off), compared
+// pixel by pixel with the same program computed on the CPU from its definition
+// (style_cpu_forms.h), on the hand-built strip of style_strip.h, over a table of conditions: "Pattern Size" and "Glow" small and large, normals in several directions, both
 // directions of travel, Rainbow on and off, a thick band at one pixel per pixel of path for the
 // small features, the seam at the path's end, and the envelope and draw-in values at and around
 // their thresholds.
@@ -365,9 +365,11 @@ float largestDifference(const Frame& a, const Frame& b) {
   return worst;
 }
 
-// The all-styles program for every index, and for each of the 33 styles its own program as well:
-// the plugin draws with either, so both must be the formulas, and agree with each other within
-// what an 8-bit output can show.
+// The all-styles program for every index, and for each of the 33 styles its general program and its
+// specialised program for the scene: the plugin draws with any of them, so all must be the
+// formulas, and agree with each other within what an 8-bit output can show. The general program
+// is drawn with uOutsideSeams both ways (the part of a mesh inside the seam windows, and the part
+// outside them, which skips the seam blend), the specialised one with and without the seam blend.
 TEST_F(StyleReference, EveryStyleAndTheMainAroundItMatchTheirCpuForms) {
   for (const Condition& condition : conditions()) {
     for (int style : condition.styles) {
@@ -377,11 +379,19 @@ TEST_F(StyleReference, EveryStyleAndTheMainAroundItMatchTheirCpuForms) {
       const Frame all = strip_->render(s, Program::kAllStyles);
       expectMatchesCpuForms(condition, s, all);
       if (style < 0 || style >= int(fx::kStyleCount)) continue;
-      SCOPED_TRACE("the style's own program");
-      const Frame own = strip_->render(s, Program::kOwn);
-      ASSERT_EQ(own.rows, s.rows) << "the style's own program did not build";
-      expectMatchesCpuForms(condition, s, own);
-      EXPECT_LE(largestDifference(own, all), 1.0f / 255.0f);
+      for (int outsideSeams : {0, 1}) {
+        SCOPED_TRACE(outsideSeams == 1 ? "outside the seam windows" : "with the seam windows");
+        s.uniforms.outsideSeams = outsideSeams;
+        const Frame general = strip_->render(s, Program::kGeneral);
+        ASSERT_EQ(general.rows, s.rows) << "the style's general program did not build";
+        expectMatchesCpuForms(condition, s, general);
+        const Frame specialised = strip_->render(s, Program::kSpecialised);
+        ASSERT_EQ(specialised.rows, s.rows) << "the style's specialised program did not build";
+        EXPECT_LE(largestDifference(specialised, general), 1.0f / 255.0f);
+        if (outsideSeams == 1) continue;
+        expectMatchesCpuForms(condition, s, specialised);
+        EXPECT_LE(largestDifference(specialised, all), 1.0f / 255.0f);
+      }
     }
   }
 }

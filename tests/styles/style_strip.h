@@ -5,8 +5,9 @@
 // bBottom at the bottom edge), and every vertex carries the same normal. Knowing the attributes
 // at every pixel centre lets tests compare pixels with values computed on the CPU
 // (style_cpu_forms.h). The programs are built once per process on the shared EGL context, from the
-// same texts and through the same helper as the plugin's: the all-styles program, and each
-// style's own program (the style index a constant) on the first frame that asks for it.
+// same texts and through the same helper as the plugin's: the all-styles program, and each style's
+// general program (the style index a constant, the rest behind uniforms) and specialised programs
+// on the first frame that asks for them.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -49,8 +50,9 @@ struct Scene {
   std::vector<Stop> stops = {{0.0f, 0.0f, 200.0f}, {float(kW), 1024.0f, 200.0f}};
 };
 
-// Which program draws: the all-styles program with uStyle set, or the style's own program.
-enum class Program { kAllStyles, kOwn };
+// Which program draws: the all-styles program with uStyle set, the style's general program, or its
+// specialised program for the scene's rainbow colours, draw-in and seam blend.
+enum class Program { kAllStyles, kGeneral, kSpecialised };
 
 // What the program wrote, rows top-down: oCol (rgba) unblended, and the occlusion oOcc.a.
 struct Frame {
@@ -95,7 +97,9 @@ class StyleStrip {
   // An empty frame when the style has no program of its own (or it failed to build, which the
   // helper logs).
   Frame render(const Scene& s, Program which = Program::kAllStyles) {
-    fx::ShaderProgram* program = which == Program::kAllStyles ? &program_ : ownProgram(s.uniforms.style, variantOf(s));
+    fx::ShaderProgram* program = which == Program::kAllStyles ? &program_
+                                 : which == Program::kGeneral ? generalProgram(s.uniforms.style)
+                                                              : specialisedProgram(s.uniforms.style, variantOf(s));
     Frame frame;
     if (program == nullptr) return frame;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -200,22 +204,32 @@ class StyleStrip {
     vertexCount_ = GLsizei(data.size() / 9);
   }
 
-  // The variant of a style's own program the renderer would draw the scene with: rainbow colours
-  // where the scene has them, the draw-in where its slice draws in.
-  static fx::ProgramVariant variantOf(const Scene& s) { return {s.uniforms.rainbow == 1, s.slice.drawIn < 1.0f}; }
+  // The specialised program the renderer would draw the scene with: rainbow colours where the
+  // scene has them, the draw-in where its slice draws in, the seam blend unless it draws outside
+  // the seam windows.
+  static fx::ProgramVariant variantOf(const Scene& s) {
+    return {s.uniforms.rainbow == 1, s.slice.drawIn < 1.0f, s.uniforms.outsideSeams == 0};
+  }
 
-  fx::ShaderProgram* ownProgram(int style, fx::ProgramVariant variant) {
+  fx::ShaderProgram* specialisedProgram(int style, fx::ProgramVariant variant) {
     if (style < 0 || style >= int(fx::kStyleCount)) return nullptr;
-    fx::ShaderProgram& program = own_[size_t(style) * fx::kProgramVariants + fx::variantIndex(variant)];
-    if (program.program() == 0) {
-      const std::string fragment = fx::singleStyleFragmentSource(style, variant);
-      const std::string label = "style strip " + std::to_string(style);
-      program.build(fx::borderVertexSource().c_str(), fragment.c_str(), label.c_str());
-    }
+    return built(specialised_[size_t(style) * fx::kProgramVariants + fx::variantIndex(variant)],
+                 [&] { return fx::singleStyleFragmentSource(style, variant); }, "style strip specialised");
+  }
+
+  fx::ShaderProgram* generalProgram(int style) {
+    if (style < 0 || style >= int(fx::kStyleCount)) return nullptr;
+    return built(general_[size_t(style)], [&] { return fx::singleStyleFragmentSource(style); }, "style strip general");
+  }
+
+  template <typename Text>
+  static fx::ShaderProgram* built(fx::ShaderProgram& program, Text text, const char* label) {
+    if (program.program() == 0) program.build(fx::borderVertexSource().c_str(), text().c_str(), label);
     return program.program() != 0 ? &program : nullptr;
   }
 
-  // uStyle is set on either program; a style's own program has none, and the call does nothing.
+  // Every uniform is set on every program; one that a program lacks (uStyle in a style's own
+  // programs, uRainbow and uOutsideSeams in a specialised one) is skipped by GL.
   void setUniforms(fx::ShaderProgram& program, const Scene& s) {
     const cpu::Uniforms& u = s.uniforms;
     auto at = [&program](const char* name) { return program.uniformLocation(name); };
@@ -231,6 +245,7 @@ class StyleStrip {
     glUniform3f(at("uA"), u.A.x, u.A.y, u.A.z);
     glUniform3f(at("uB"), u.B.x, u.B.y, u.B.z);
     glUniform1i(at("uRainbow"), u.rainbow);
+    glUniform1i(at("uOutsideSeams"), u.outsideSeams);
     glUniform1f(at("uOpacity"), u.opacity);
     glUniform1i(at("uSliceData"), 0);
     const cpu::SliceData& d = s.slice;
@@ -255,7 +270,8 @@ class StyleStrip {
   }
 
   fx::ShaderProgram program_;
-  std::array<fx::ShaderProgram, fx::kStyleCount * fx::kProgramVariants> own_;
+  std::array<fx::ShaderProgram, fx::kStyleCount * fx::kProgramVariants> specialised_;
+  std::array<fx::ShaderProgram, fx::kStyleCount> general_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLuint sliceData_ = 0;
