@@ -60,6 +60,7 @@ TEST(RenderTool, HelpShowsAnExampleOfEveryOption) {
   std::vector<std::pair<std::string, std::string>> entries;
   std::istringstream text(run.out);
   for (std::string line; std::getline(text, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // the Windows tool's line ends
     if (line.rfind("  -", 0) == 0) {
       entries.emplace_back(line.substr(2, line.find_first_of(" =", 2) - 2), line);
     } else if (!entries.empty()) {
