@@ -101,24 +101,27 @@ TEST_F(RenderTest, LightSweepTailTrailsTowardSmallerU) {
     h().set("Direction", direction);
     // Two thicknesses inside the band the wash is all there is: line and glow are gone. The
     // comet is looked for away from the rounded corners, where the sampling line passes close to
-    // the edge line; the clock moves on until the comet lies well inside an edge.
+    // the edge line and lights up for about 25 pixels; the clock moves on, by less than the
+    // stretch it looks for, until the comet lies on a long edge with the 60 pixels measured on
+    // either side of its head clear of both corners' light.
     const int corners[] = {0, 256, 400, 656, 800};
     const auto cornerDistance = [&](int i) {
       int d = 1 << 30;
       for (int c : corners) d = std::min(d, std::abs(i - c));
       return d;
     };
+    constexpr int kClear = 60 + 25;
     std::vector<float> profile;
     int head = 0;
     for (int attempt = 0; attempt < 12; ++attempt) {
-      profile = perimeter(h().frameAfter(0.9f), 10);
+      profile = perimeter(h().frameAfter(0.6f), 10);
       head = 0;
       for (int i = 0; i < static_cast<int>(profile.size()); ++i) {
         if (cornerDistance(i) >= 25 && profile[static_cast<size_t>(i)] > profile[static_cast<size_t>(head)]) head = i;
       }
-      if (cornerDistance(head) >= 65) break;
+      if (cornerDistance(head) >= kClear) break;
     }
-    ASSERT_GE(cornerDistance(head), 65);
+    ASSERT_GE(cornerDistance(head), kClear);
     const int n = static_cast<int>(profile.size());
     const auto at = [&](int i) { return profile[static_cast<size_t>((i % n + n) % n)]; };
     float behind = 0.0f;
