@@ -102,10 +102,11 @@ class StylePrograms {
   };
   enum class SharedState : std::uint8_t { kNotBuilt, kBuilt, kFailed };
 
-  Entry& entry(int style, std::size_t slot) { return entries_.at(static_cast<std::size_t>(style) * kProgramsPerStyle + slot); }
-  const Entry& entry(int style, std::size_t slot) const {
-    return entries_.at(static_cast<std::size_t>(style) * kProgramsPerStyle + slot);
+  static std::size_t entryIndex(int style, std::size_t slot) {
+    return static_cast<std::size_t>(style) * kProgramsPerStyle + slot;
   }
+  Entry& entry(int style, std::size_t slot) { return entries_.at(entryIndex(style, slot)); }
+  const Entry& entry(int style, std::size_t slot) const { return entries_.at(entryIndex(style, slot)); }
   void start(int style, std::size_t slot, bool wait);
   void advance(int style, std::size_t slot, bool wait);
   void finish(int style, Entry& built, ShaderProgram::BuildState result, const std::string& failure);
