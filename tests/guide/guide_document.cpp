@@ -1,8 +1,8 @@
 #include "tests/guide/guide_document.h"
 
-#include <fstream>
 #include <sstream>
 
+#include "platform/files.h"
 #include "tests/support/paths.h"
 
 namespace fx::test {
@@ -66,10 +66,9 @@ std::string codeSpan(const std::string& cell) {
 }
 
 std::string guideText() {
-  std::ifstream file(sourceDir() + "/docs/guide.md", std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  std::string text;
+  fx::readFile(sourceDir() + "/docs/guide.md", text, kMostSourceBytes);
+  return text;
 }
 
 }  // namespace fx::test

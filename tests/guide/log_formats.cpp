@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "platform/files.h"
 #include "tests/support/paths.h"
 
 namespace fx::test {
@@ -167,11 +166,10 @@ std::vector<LogFormat> productLogFormats(const std::vector<std::string>& folders
   std::sort(files.begin(), files.end());
   std::vector<LogFormat> formats;
   for (const fs::path& file : files) {
-    std::ifstream input(file, std::ios::binary);
-    std::ostringstream text;
-    text << input.rdbuf();
+    std::string text;
+    fx::readFile(file.string(), text, kMostSourceBytes);
     const std::string name = fs::relative(file, sourceDir()).generic_string();
-    for (LogFormat& format : logFormatsOf(text.str(), name)) formats.push_back(std::move(format));
+    for (LogFormat& format : logFormatsOf(text, name)) formats.push_back(std::move(format));
   }
   return formats;
 }
