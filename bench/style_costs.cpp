@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/renderer_slot.h"
+#include "bench/statistics.h"
 #include "host/egl_context.h"
 #include "styles/style_table.h"
 #include "styles/style_shader_sources.h"
@@ -32,6 +33,7 @@
 namespace {
 
 using bench::Host;
+using bench::median;
 using bench::Slot;
 
 constexpr const char* kStyleCall = "  vec4 r = styleAt(c);\n";
@@ -91,11 +93,6 @@ const Variant kVariants[] = {
 };
 constexpr size_t kVariantCount = sizeof kVariants / sizeof kVariants[0];
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,8 +127,8 @@ int main(int argc, char** argv) {
       Slot& slot = *slots[v];
       slot.set(slot.plugin().params().style, static_cast<float>(style));
       fx::StylePrograms::overrideFragmentSource(variant.c_str());
-      // Builds the variant as this style's program, then, in the second frame, as its program for the
-      // mesh outside the seam windows.
+      // The first frame builds the variant as both of this style's programs, the general one and
+      // the one for the mesh outside the seam windows; the second draws with them once more.
       host.timedFrame(slot);
       host.timedFrame(slot);
       fx::StylePrograms::overrideFragmentSource(nullptr);
