@@ -209,34 +209,31 @@ int main(int argc, char** argv) {
     for (const Driver& driver : kDrivers) {
       for (const char* cache : {"cold", "warm"}) {
         for (const auto& [label, path] : libraries) {
-          std::vector<double> settledWall, settledCpu, firstMs, firstX, firstCpuX, secondMs, secondX, secondCpuX, worstMs,
-              worstX, worstCpuX;
-          std::vector<int> overWall, overCpu;
-          int shown = 0;
           const auto& rounds = results[label][driver.name][cache];
-          for (const std::vector<ChangeResult>& round : rounds) {
-            const ChangeResult& r = round[c];
-            settledWall.push_back(1000.0 * r.settled.wall);
-            settledCpu.push_back(1000.0 * r.settled.cpu);
-            firstMs.push_back(1000.0 * r.first.wall);
-            secondMs.push_back(1000.0 * r.second.wall);
-            worstMs.push_back(1000.0 * r.worst.wall);
-            firstX.push_back(r.first.wall / r.settled.wall);
-            firstCpuX.push_back(r.first.cpu / r.settled.cpu);
-            secondX.push_back(r.second.wall / r.settled.wall);
-            secondCpuX.push_back(r.second.cpu / r.settled.cpu);
-            worstX.push_back(r.worst.wall / r.settled.wall);
-            worstCpuX.push_back(r.worst.cpu / r.settled.cpu);
-            overWall.push_back(r.overWall);
-            overCpu.push_back(r.overCpu);
-            shown += r.onScreen;
-          }
+          // The median over the rounds of one figure of this change.
+          auto across = [&](auto figure) {
+            std::vector<double> values;
+            for (const std::vector<ChangeResult>& round : rounds) values.push_back(figure(round[c]));
+            return median(values);
+          };
+          int shown = 0;
+          for (const std::vector<ChangeResult>& round : rounds) shown += round[c].onScreen;
           std::printf("| %s | %s | %s | %s | %.0f (%.0f) | %.0f, %.1f (%.1f) | %.0f, %.1f (%.1f) | %.0f, %.1f (%.1f) | "
                       "%.0f (%.0f) | %s |\n",
-                      kChanges[c].name, driver.name, cache, label.c_str(), median(settledWall), median(settledCpu),
-                      median(firstMs), median(firstX), median(firstCpuX), median(secondMs), median(secondX),
-                      median(secondCpuX), median(worstMs), median(worstX), median(worstCpuX), median(overWall),
-                      median(overCpu),
+                      kChanges[c].name, driver.name, cache, label.c_str(),
+                      across([](const ChangeResult& r) { return 1000.0 * r.settled.wall; }),
+                      across([](const ChangeResult& r) { return 1000.0 * r.settled.cpu; }),
+                      across([](const ChangeResult& r) { return 1000.0 * r.first.wall; }),
+                      across([](const ChangeResult& r) { return r.first.wall / r.settled.wall; }),
+                      across([](const ChangeResult& r) { return r.first.cpu / r.settled.cpu; }),
+                      across([](const ChangeResult& r) { return 1000.0 * r.second.wall; }),
+                      across([](const ChangeResult& r) { return r.second.wall / r.settled.wall; }),
+                      across([](const ChangeResult& r) { return r.second.cpu / r.settled.cpu; }),
+                      across([](const ChangeResult& r) { return 1000.0 * r.worst.wall; }),
+                      across([](const ChangeResult& r) { return r.worst.wall / r.settled.wall; }),
+                      across([](const ChangeResult& r) { return r.worst.cpu / r.settled.cpu; }),
+                      across([](const ChangeResult& r) { return double(r.overWall); }),
+                      across([](const ChangeResult& r) { return double(r.overCpu); }),
                       shown == static_cast<int>(rounds.size()) ? "yes" : (shown == 0 ? "no" : "some rounds"));
         }
       }
