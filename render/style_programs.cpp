@@ -46,10 +46,15 @@ void StylePrograms::release() {
     built.drawn = false;
   }
   requested_ = -1;
+  specialisedDue_ = false;
+  buildsThisFrame_ = 0;
 }
 
+bool StylePrograms::mayBuild(bool wait) const { return wait || background_ || buildsThisFrame_ == 0; }
+
 ShaderProgram* StylePrograms::allStylesProgram() {
-  if (allStylesState_ == SharedState::kNotBuilt) {
+  if (allStylesState_ == SharedState::kNotBuilt && mayBuild(false)) {
+    ++buildsThisFrame_;
     const std::string text = gAllStylesOverride != nullptr ? std::string(gAllStylesOverride) : styleFragmentSource();
     allStylesState_ = allStyles_.build(borderVertexSource().c_str(), text.c_str(), "rimflare") ? SharedState::kBuilt
                                                                                               : SharedState::kFailed;
@@ -58,25 +63,35 @@ ShaderProgram* StylePrograms::allStylesProgram() {
 }
 
 bool StylePrograms::request(int style, ProgramVariant settings, bool splitAtSeams, bool wait) {
+  buildsThisFrame_ = 0;
   if (!perStyle_ || !validStyle(style)) {
     allStylesProgram();
-    return true;
+    return allStylesState_ != SharedState::kNotBuilt;
   }
-  const bool newStyle = style != requested_;
-  requested_ = style;
+  if (style != requested_) {
+    requested_ = style;
+    specialisedDue_ = true;
+  }
   Entry& general = entry(style, kGeneral);
   if (general.state == State::kNotStarted) {
     start(style, kGeneral, wait);
   } else {
     advance(style, kGeneral, wait);
   }
-  // Where builds finish in their call, this frame is the only one that builds for the style. A style
-  // whose general program failed is drawn by the all-styles program, and nothing more is built for it.
-  if (newStyle && general.state == State::kReady && !background_ && !wait) {
+  // Where builds finish in their call, a style builds its specialised program for the frame's
+  // settings in a frame after the one that built its general program, and no other until the next
+  // new style. A style whose general program failed is drawn by the all-styles program, built in a
+  // frame of its own, and nothing more is built for it.
+  if (general.state == State::kFailed) {
+    allStylesProgram();
+    return allStylesState_ != SharedState::kNotBuilt;
+  }
+  if (general.state == State::kReady && specialisedDue_ && !background_ && !wait && mayBuild(false)) {
+    specialisedDue_ = false;
     const std::size_t slot = partSlot(settings, splitAtSeams);
     if (entry(style, slot).state == State::kNotStarted) start(style, slot, false);
   }
-  return general.state == State::kReady || general.state == State::kFailed;
+  return general.state == State::kReady;
 }
 
 StylePrograms::FramePrograms StylePrograms::programsFor(int style, ProgramVariant settings, bool splitAtSeams,
@@ -135,6 +150,7 @@ void StylePrograms::start(int style, std::size_t slot, bool wait) {
                                : general                    ? singleStyleFragmentSource(style)
                                                             : singleStyleFragmentSource(style, variantAt(slot));
   built.program.startBuild(borderVertexSource().c_str(), fragment.c_str(), label.c_str());
+  if (!wait) ++buildsThisFrame_;
   built.state = State::kCompiling;
   built.drawn = false;
   std::string failure;

@@ -23,13 +23,16 @@ namespace fx {
 // Where the driver compiles in the background, the specialised program for what is on screen is
 // built out of sight and replaces the general one when ready. Where builds finish inside the call
 // that starts them (every driver without GL_KHR_parallel_shader_compile or
-// GL_ARB_parallel_shader_compile; llvmpipe, which offers them), builds happen only in the frame that
-// first asks for a new style: its general program and the specialised one for that frame's
-// settings. Which of the two a driver does is read from its builds (compilesInBackground()).
+// GL_ARB_parallel_shader_compile; llvmpipe, which offers them), a frame builds one program at most,
+// so that no frame carries two builds: the frame that first asks for a new style builds its general
+// program, which draws it at once, and a later frame the specialised one for that frame's settings;
+// nothing else is built until the next new style. Which of the two a driver does is read from its
+// builds (compilesInBackground()).
 //
 // The all-styles program, every style behind the uniform uStyle, is built only when a style's
-// general program fails (one log line) and then draws that style. Programs are kept until
-// release(). Everything here runs on the host thread with the GL context current.
+// general program fails (one log line), in the next frame that may build, and then draws that
+// style. Programs are kept until release(). Everything here runs on the host thread with the GL
+// context current.
 class StylePrograms {
  public:
   enum class State : std::uint8_t { kNotStarted, kCompiling, kReady, kFailed };
@@ -54,13 +57,14 @@ class StylePrograms {
   void release();
 
   // The style a frame wants, with the rainbow colours and the draw-in of its settings (`settings`:
-  // its seamBlend is not read), asked for every frame. The first frame that asks for a style after
-  // another one starts the build of its general program and, where builds finish in their call and
-  // the general program built, also builds the specialised program for these settings: for the runs
-  // outside the seam windows when `splitAtSeams` (the mesh is drawn split there), else for the whole
-  // mesh. True once the style can be drawn: its general program is ready, or failed and the
-  // all-styles program stands in. `wait` finishes every build in this call (an offline render,
-  // which has no frame to keep short).
+  // its seamBlend is not read), asked for first in every frame: a frame's builds are counted from
+  // this call. The first frame that asks for a style after another one starts the build of its
+  // general program. Where builds finish in their call, a later frame that builds nothing else
+  // builds the style's specialised program for that frame's settings: for the runs outside the seam
+  // windows when `splitAtSeams` (the mesh is drawn split there), else for the whole mesh. True once
+  // the style can be drawn: its general program is ready, or failed and the all-styles program has
+  // been built to stand in. `wait` finishes every build in this call (an offline render, which has
+  // no frame to keep short) and is not counted.
   bool request(int style, ProgramVariant settings, bool splitAtSeams, bool wait);
 
   // The programs that draw `style` with `settings` (its seamBlend is not read) this frame: each part
@@ -107,6 +111,9 @@ class StylePrograms {
   }
   Entry& entry(int style, std::size_t slot) { return entries_.at(entryIndex(style, slot)); }
   const Entry& entry(int style, std::size_t slot) const { return entries_.at(entryIndex(style, slot)); }
+  // Whether this frame may start a build: always with `wait` or on a driver that compiles in the
+  // background, otherwise only while the frame has built nothing.
+  bool mayBuild(bool wait) const;
   void start(int style, std::size_t slot, bool wait);
   void advance(int style, std::size_t slot, bool wait);
   void finish(int style, Entry& built, ShaderProgram::BuildState result, const std::string& failure);
@@ -120,6 +127,11 @@ class StylePrograms {
   bool perStyle_ = true;
   // The style asked for by the last request(); -1 before the first.
   int requested_ = -1;
+  // The requested style's specialised program is still to be built, in a frame of its own, where
+  // builds finish in their call.
+  bool specialisedDue_ = false;
+  // Builds started since this frame's request(), waited-for ones aside.
+  int buildsThisFrame_ = 0;
   ShaderProgram allStyles_;
   SharedState allStylesState_ = SharedState::kNotBuilt;
   std::array<Entry, kStyleCount * kProgramsPerStyle> entries_;

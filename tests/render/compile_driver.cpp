@@ -61,7 +61,7 @@ std::set<GLuint> CompileDriver::drewInFrame(int frame) const {
 
 bool CompileDriver::completeBy(GLuint program, int frame) const {
   for (auto link = links_.rbegin(); link != links_.rend(); ++link) {
-    if (link->program == program) return frame >= link->frame + framesPending_;
+    if (link->program == program) return link->kind == Kind::kOther || frame >= link->frame + framesPending_;
   }
   return true;
 }
@@ -85,10 +85,12 @@ void GLAPIENTRY CompileDriver::attachShader(GLuint program, GLuint shader) {
 
 void GLAPIENTRY CompileDriver::linkProgram(GLuint program) {
   const auto found = gDriver->attached_.find(program);
+  Kind kind = Kind::kOther;
   if (found != gDriver->attached_.end()) {
-    gDriver->links_.push_back({program, found->second, gDriver->frame_});
+    kind = found->second;
     gDriver->attached_.erase(found);
   }
+  gDriver->links_.push_back({program, kind, gDriver->frame_});
   gDriver->linkProgram_(program);
 }
 

@@ -10,8 +10,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/plugin_instance.h"
+#include "styles/style_table.h"
 #include "tests/render/compile_driver.h"
 #include "tests/render/render_harness.h"
 
@@ -117,6 +119,15 @@ std::set<CompileDriver::Kind> kindsDrawing(const CompileDriver& driver, int fram
   return kinds;
 }
 
+// The style programs linked so far.
+std::vector<CompileDriver::Link> styleLinks(const CompileDriver& driver) {
+  std::vector<CompileDriver::Link> links;
+  for (const CompileDriver::Link& link : driver.links()) {
+    if (link.kind != CompileDriver::Kind::kOther) links.push_back(link);
+  }
+  return links;
+}
+
 // No style program draws before the driver has reported its build complete.
 void expectOnlyCompleteProgramsDrew(const CompileDriver& driver, int frame) {
   for (GLuint program : driver.drewInFrame(frame)) {
@@ -137,21 +148,29 @@ class LiveChanges : public ::testing::TestWithParam<int> {
 };
 
 // Where builds finish in their call, the frame that first draws a style builds its general program
-// and the specialised one for its settings; later changes of "Colors" and "Mode" build nothing and
-// show in the very next frame, drawn by the general program as the specialised one would draw them.
+// and draws with it, and the next frame the specialised one for its settings; later changes of
+// "Colors" and "Mode" build nothing and show in the very next frame, drawn by the general program as
+// the specialised one would draw them.
 TEST_P(LiveChanges, OnADriverThatBuildsInItsCallAChangeBuildsNothingAndShowsInTheNextFrame) {
+  using Kind = CompileDriver::Kind;
   const int style = GetParam();
+  const bool split = fx::stylePresets[static_cast<size_t>(style)].followsPath;
   const auto reference = references(*harness_, style);
   CompileDriver driver(0);
   Slot live(*harness_, style, kPlain);
+  driver.nextFrame();  // the instantiation, with its copy program
   EXPECT_LE(maxDifference(live.frame(&driver), reference[indexOf(kPlain)]), kRounding);
-  ASSERT_EQ(driver.linksInFrame(0), 2);
-  EXPECT_EQ(driver.links()[0].kind, CompileDriver::Kind::kGeneral);
-  EXPECT_EQ(driver.links()[1].kind, CompileDriver::Kind::kSpecialised);
-  // Both draw in that frame (the general program at least once, with no effect where it draws no
-  // part), so that the driver's code for them is made then and not in the frame of a change.
-  EXPECT_EQ(kindsDrawing(driver, 0), (std::set<CompileDriver::Kind>{CompileDriver::Kind::kGeneral,
-                                                                  CompileDriver::Kind::kSpecialised}));
+  ASSERT_EQ(driver.linksInFrame(1), 1);
+  EXPECT_EQ(driver.kindOf(driver.links().back().program), Kind::kGeneral);
+  EXPECT_EQ(kindsDrawing(driver, 1), std::set<Kind>{Kind::kGeneral});
+  EXPECT_LE(maxDifference(live.frame(&driver), reference[indexOf(kPlain)]), kRounding);
+  ASSERT_EQ(driver.linksInFrame(2), 1);
+  EXPECT_EQ(driver.kindOf(driver.links().back().program), Kind::kSpecialised);
+  // The specialised program draws from the frame that built it, so that the driver's code for it is
+  // made then; the general one goes on drawing the seam windows of a style that follows the path.
+  const std::set<Kind> drawingSecond =
+      split ? std::set<Kind>{Kind::kGeneral, Kind::kSpecialised} : std::set<Kind>{Kind::kSpecialised};
+  EXPECT_EQ(kindsDrawing(driver, 2), drawingSecond);
 
   for (const Setting& next : {kRainbow, kRainbowDrawIn, kDrawIn, kPlain, kDrawIn}) {
     SCOPED_TRACE(next.name);
@@ -164,14 +183,54 @@ TEST_P(LiveChanges, OnADriverThatBuildsInItsCallAChangeBuildsNothingAndShowsInTh
     EXPECT_EQ(driver.linksInFrame(frame + 1), 0);
   }
 
-  // A new style: its first frame builds its two programs, and that frame only.
+  // A new style: its first frame builds its general program, the next its specialised one for the
+  // settings of that frame, and then nothing.
   live.set("Style", static_cast<float>(style == kIceNeon ? kRedGoldFire : kIceNeon));
   const int frame = driver.frame();
   EXPECT_GT(totalLight(live.frame(&driver)), 1.0f);
-  EXPECT_EQ(driver.linksInFrame(frame), 2);
+  EXPECT_EQ(driver.linksInFrame(frame), 1);
   live.apply(kRainbow);
   live.frame(&driver);
-  EXPECT_EQ(driver.linksInFrame(frame + 1), 0);
+  EXPECT_EQ(driver.linksInFrame(frame + 1), 1);
+  live.frame(&driver);
+  EXPECT_EQ(driver.linksInFrame(frame + 2), 0);
+}
+
+// Adding the effect and changing "Style" never make one call link more than one program on a
+// driver that builds inside the call: the instantiation links the copy program, the first frame the
+// style's general program, which draws the style at once, and the frames after it what else the
+// style is drawn with, one program a frame, until nothing is left to build.
+TEST_P(LiveChanges, OnADriverThatBuildsInItsCallNoCallLinksMoreThanOneProgram) {
+  const int style = GetParam();
+  const int next = style == kIceNeon ? kRedGoldFire : kIceNeon;
+  const Image nextReference = references(*harness_, next)[indexOf(kPlain)];
+  // Enough frames for everything a style is drawn with.
+  constexpr int kFrames = 5;
+  CompileDriver driver(0);
+  Slot live(*harness_, style, kPlain);
+  driver.nextFrame();
+  EXPECT_EQ(driver.linksInFrame(0), 1);
+  for (int i = 0; i < kFrames; ++i) {
+    const int frame = driver.frame();
+    EXPECT_GT(totalLight(live.frame(&driver)), 1.0f) << "frame " << frame;
+    EXPECT_LE(driver.linksInFrame(frame), 1) << "frame " << frame;
+  }
+  EXPECT_EQ(driver.linksInFrame(driver.frame() - 1), 0);
+  const size_t builtForFirst = styleLinks(driver).size();
+  EXPECT_GE(builtForFirst, 2u);
+
+  live.set("Style", static_cast<float>(next));
+  const int changed = driver.frame();
+  // The new style is on screen in the first frame after the change.
+  EXPECT_LE(maxDifference(live.frame(&driver), nextReference), kRounding);
+  EXPECT_EQ(driver.linksInFrame(changed), 1);
+  for (int i = 1; i < kFrames; ++i) {
+    const int frame = driver.frame();
+    EXPECT_LE(maxDifference(live.frame(&driver), nextReference), kRounding) << "frame " << frame;
+    EXPECT_LE(driver.linksInFrame(frame), 1) << "frame " << frame;
+  }
+  EXPECT_EQ(driver.linksInFrame(driver.frame() - 1), 0);
+  EXPECT_GE(styleLinks(driver).size(), builtForFirst + 2);
 }
 
 // Where builds take frames, the style appears once its general program is ready; the specialised
@@ -189,8 +248,8 @@ TEST_P(LiveChanges, OnADriverThatBuildsInTheBackgroundTheSpecialisedProgramRepla
     EXPECT_EQ(totalLight(live.frame(&driver)), 0.0f) << "frame " << frame;
     EXPECT_TRUE(kindsDrawing(driver, frame).empty()) << "frame " << frame;
   }
-  ASSERT_EQ(driver.links().size(), 1u);
-  EXPECT_EQ(driver.links()[0].kind, Kind::kGeneral);
+  ASSERT_EQ(styleLinks(driver).size(), 1u);
+  EXPECT_EQ(styleLinks(driver)[0].kind, Kind::kGeneral);
 
   // From the frame the general program is ready, then from each change of the settings, to the
   // frame the specialised programs for the settings are ready.
