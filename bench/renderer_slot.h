@@ -102,10 +102,10 @@ class Slot {
 // host pays (GL_NEAREST sampling, RGBA8 into RGBA8) and the older yardstick (GL_LINEAR sampling).
 class Host {
  public:
-  Host() : target_(kWidth, kHeight) {
-    std::vector<std::uint8_t> picture(static_cast<size_t>(kWidth) * kHeight * 4);
+  explicit Host(int width = kWidth, int height = kHeight) : target_(width, height) {
+    std::vector<std::uint8_t> picture(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
-    input_ = std::make_unique<fx::host::InputTexture>(kWidth, kHeight, picture);
+    input_ = std::make_unique<fx::host::InputTexture>(width, height, picture);
     ready_ = copyProgram_.build(kHostCopyVertex, kHostCopyFragment, "host-copy");
     glGenVertexArrays(1, &emptyVao_);
     glGenSamplers(1, &nearest_);
