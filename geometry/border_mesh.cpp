@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "geometry/contour_thinning.h"
 
@@ -82,8 +83,8 @@ BorderVertex pointWhere(const BorderVertex& a, const BorderVertex& b, Attribute 
   return point;
 }
 
-// The antialiasing margin for the gradient of v across triangle abc.
-float triangleMargin(const BorderVertex& a, const BorderVertex& b, const BorderVertex& c) {
+// The gradient of v across triangle abc, pixels of v per pixel.
+float vGradient(const BorderVertex& a, const BorderVertex& b, const BorderVertex& c) {
   const float x1 = b.pos[0] - a.pos[0];
   const float y1 = b.pos[1] - a.pos[1];
   const float x2 = c.pos[0] - a.pos[0];
@@ -93,7 +94,7 @@ float triangleMargin(const BorderVertex& a, const BorderVertex& b, const BorderV
   const float area = x1 * y2 - y1 * x2;
   const float gx = (v1 * y2 - v2 * y1) / area;
   const float gy = (v2 * x1 - v1 * x2) / area;
-  return antialiasingMargin(std::hypot(gx, gy));
+  return std::hypot(gx, gy);
 }
 
 // Keeps of polygon `in` (n vertices) the part on the kept side of attribute = limit (above it when
@@ -127,7 +128,7 @@ float* writeTriangle(const BorderVertex& a, const BorderVertex& b, const BorderV
   if (lowest >= band.drawnLow && highest <= band.drawnHigh) {
     return writeWholeTriangle(a, b, c, out);
   }
-  const float margin = triangleMargin(a, b, c);
+  const float margin = antialiasingMargin(vGradient(a, b, c));
   const float low = band.drawnLow - margin;
   const float high = band.drawnHigh + margin;
   // Negated so that NaN offsets or a degenerate triangle's NaN margin keep the whole triangle,
@@ -187,6 +188,84 @@ void splitAtSeamWindow(size_t i, size_t start, float pathLength, const BandGeome
   }
   seams.seamStart[i] = out.mesh.size() / kBorderVertexFloats;
   out.mesh.insert(out.mesh.end(), scratch.seamTriangles.begin(), scratch.seamTriangles.end());
+}
+
+// The offsets at which a slice's triangles, the mesh's vertices from `first` on, are cut from
+// their glow part: the glow offsets widened by one margin for them all, so that triangles sharing
+// an edge cut it at the same point (a cut at different points would leave pixels of the edge drawn
+// by neither part). The margin is glowCutMargin of the steepest gradient of v among the triangles
+// that reach into the widened margins, found by widening until no steeper one reaches in.
+std::pair<float, float> glowCut(const MeshFloats& mesh, size_t first, const BandParams& band) {
+  const size_t vertices = mesh.size() / kBorderVertexFloats;
+  float gradient = 1.0f;
+  for (int round = 0; round < 8; ++round) {
+    const float margin = glowCutMargin(gradient);
+    float steepest = gradient;
+    for (size_t k = first; k + 2 < vertices; k += 3) {
+      const BorderVertex a = vertexAt(mesh, k);
+      const BorderVertex b = vertexAt(mesh, k + 1);
+      const BorderVertex c = vertexAt(mesh, k + 2);
+      const float lowest = std::min({a.v, b.v, c.v});
+      const float highest = std::max({a.v, b.v, c.v});
+      const bool reachesLow = lowest <= band.glowLow && highest >= band.glowLow - margin;
+      const bool reachesHigh = highest >= band.glowHigh && lowest <= band.glowHigh + margin;
+      if (!reachesLow && !reachesHigh) continue;
+      const float g = vGradient(a, b, c);
+      // A degenerate triangle's NaN or infinite gradient says nothing.
+      if (std::isfinite(g) && g > steepest) steepest = g;
+    }
+    if (!(steepest > gradient)) break;
+    gradient = steepest;
+  }
+  const float margin = glowCutMargin(gradient);
+  return {band.glowLow - margin, band.glowHigh + margin};
+}
+
+// Moves the glow part of the triangles from vertex `first` to the end of the mesh into
+// scratch.glowTriangles: each triangle is cut along the lines of constant v at `low` and `high`,
+// and the part between them stays in its place.
+void takeGlowPart(size_t first, float low, float high, MeshFloats& mesh, BorderMeshScratch& scratch) {
+  scratch.sliceTriangles.assign(mesh.begin() + static_cast<std::ptrdiff_t>(first * kBorderVertexFloats), mesh.end());
+  mesh.resize(first * kBorderVertexFloats);
+  const size_t vertices = scratch.sliceTriangles.size() / kBorderVertexFloats;
+  for (size_t k = 0; k + 2 < vertices; k += 3) {
+    const BorderVertex corners[3] = {vertexAt(scratch.sliceTriangles, k), vertexAt(scratch.sliceTriangles, k + 1),
+                                     vertexAt(scratch.sliceTriangles, k + 2)};
+    const float lowest = std::min({corners[0].v, corners[1].v, corners[2].v});
+    const float highest = std::max({corners[0].v, corners[1].v, corners[2].v});
+    const float* whole = scratch.sliceTriangles.data() + k * kBorderVertexFloats;
+    if (lowest >= low && highest <= high) {
+      mesh.insert(mesh.end(), whole, whole + 3 * kBorderVertexFloats);
+    } else if (highest <= low || lowest >= high) {
+      scratch.glowTriangles.insert(scratch.glowTriangles.end(), whole, whole + 3 * kBorderVertexFloats);
+    } else {
+      BorderVertex part[4];
+      BorderVertex inside[5];
+      appendFan(part, clipAt(corners, 3, &BorderVertex::v, low, false, part), scratch.glowTriangles);
+      appendFan(part, clipAt(corners, 3, &BorderVertex::v, high, true, part), scratch.glowTriangles);
+      const size_t n = clipAt(corners, 3, &BorderVertex::v, low, true, part);
+      appendFan(inside, clipAt(part, n, &BorderVertex::v, high, false, inside), mesh);
+    }
+  }
+}
+
+// Splits slice i's run of the mesh, from vertex `start` on, at its glow part: the parts outside and
+// inside the seam window keep their order, each without its glow part, and the glow part follows.
+void splitAtGlow(size_t i, size_t start, const BandParams& band, const BorderMeshSlices& out,
+                 BorderMeshScratch& scratch) {
+  SeamWindows& seams = *out.seams;
+  scratch.glowTriangles.clear();
+  const auto [low, high] = glowCut(out.mesh, start, band);
+  const size_t seamStart = seams.seamStart[i];
+  takeGlowPart(seamStart, low, high, out.mesh, scratch);
+  const auto seamPart = out.mesh.begin() + static_cast<std::ptrdiff_t>(seamStart * kBorderVertexFloats);
+  scratch.seamTriangles.assign(seamPart, out.mesh.end());
+  out.mesh.erase(seamPart, out.mesh.end());
+  takeGlowPart(start, low, high, out.mesh, scratch);
+  seams.seamStart[i] = out.mesh.size() / kBorderVertexFloats;
+  out.mesh.insert(out.mesh.end(), scratch.seamTriangles.begin(), scratch.seamTriangles.end());
+  seams.glowStart[i] = out.mesh.size() / kBorderVertexFloats;
+  out.mesh.insert(out.mesh.end(), scratch.glowTriangles.begin(), scratch.glowTriangles.end());
 }
 
 void setCornerDistance(BorderVertex v[3], float cd) {
@@ -282,6 +361,7 @@ void beginBorderMesh(size_t sliceCount, const BorderMeshSlices& out) {
   out.extents.assign(sliceCount * 2, 0.0f);
   if (out.seams != nullptr) {
     out.seams->seamStart.assign(sliceCount, 0);
+    out.seams->glowStart.assign(sliceCount, 0);
     out.seams->end.assign(sliceCount, 0);
   }
 }
@@ -310,7 +390,10 @@ bool appendSliceBorder(const SliceOutline& slice, size_t i, const BandGeometry& 
   if (out.seams != nullptr) {
     out.seams->seamStart[i] = start / kBorderVertexFloats;
     if (fits && slice.contours.size() == 1) splitAtSeamWindow(i, start, pathLength, band, out, scratch);
+    const bool glowPart = params.glowLow > -kUnlimitedLight || params.glowHigh < kUnlimitedLight;
+    if (fits && glowPart) splitAtGlow(i, start / kBorderVertexFloats, params, out, scratch);
     out.seams->end[i] = out.mesh.size() / kBorderVertexFloats;
+    if (!(fits && glowPart)) out.seams->glowStart[i] = out.seams->end[i];
   }
   return fits;
 }

@@ -39,6 +39,9 @@ void StylePrograms::create(bool mayPoll) {
 
 void StylePrograms::release() {
   allStyles_.release();
+  glow_.program.release();
+  glow_.state = State::kNotStarted;
+  glow_.drawn = false;
   allStylesState_ = SharedState::kNotBuilt;
   for (Entry& built : entries_) {
     built.program.release();
@@ -62,7 +65,7 @@ ShaderProgram* StylePrograms::allStylesProgram() {
   return allStylesState_ == SharedState::kBuilt ? &allStyles_ : nullptr;
 }
 
-bool StylePrograms::request(int style, ProgramVariant settings, bool splitAtSeams, bool wait) {
+bool StylePrograms::request(int style, ProgramVariant settings, bool splitAtSeams, bool glowParts, bool wait) {
   buildsThisFrame_ = 0;
   if (!perStyle_ || !validStyle(style)) {
     allStylesProgram();
@@ -78,24 +81,29 @@ bool StylePrograms::request(int style, ProgramVariant settings, bool splitAtSeam
   } else {
     advance(style, kGeneral, wait);
   }
-  // Where builds finish in their call, a style builds its specialised program for the frame's
-  // settings in a frame after the one that built its general program, and no other until the next
-  // new style. A style whose general program failed is drawn by the all-styles program, built in a
-  // frame of its own, and nothing more is built for it.
+  // Where builds finish in their call, the frames after the one that built a style's general
+  // program build, one a frame, the glow program (once for every style) where the style has glow
+  // parts, then the style's specialised program for that frame's settings, and no other until the
+  // next new style. A style whose general program failed is drawn by the all-styles program, built
+  // in a frame of its own, and nothing more is built for it.
   if (general.state == State::kFailed) {
     allStylesProgram();
     return allStylesState_ != SharedState::kNotBuilt;
   }
-  if (general.state == State::kReady && specialisedDue_ && !background_ && !wait && mayBuild(false)) {
-    specialisedDue_ = false;
-    const std::size_t slot = partSlot(settings, splitAtSeams);
-    if (entry(style, slot).state == State::kNotStarted) start(style, slot, false);
+  if (general.state == State::kReady && !background_ && !wait) {
+    if (glowParts && glow_.state == State::kNotStarted) {
+      if (mayBuild(false)) start(style, kGlow, false);
+    } else if (specialisedDue_ && mayBuild(false)) {
+      specialisedDue_ = false;
+      const std::size_t slot = partSlot(settings, splitAtSeams);
+      if (entry(style, slot).state == State::kNotStarted) start(style, slot, false);
+    }
   }
   return general.state == State::kReady;
 }
 
 StylePrograms::FramePrograms StylePrograms::programsFor(int style, ProgramVariant settings, bool splitAtSeams,
-                                                        bool wait) {
+                                                        bool glowParts, bool wait) {
   FramePrograms frame;
   if (!perStyle_ || !validStyle(style)) {
     frame.seams = allStylesProgram();
@@ -107,8 +115,8 @@ StylePrograms::FramePrograms StylePrograms::programsFor(int style, ProgramVarian
   const bool mayStart = general.state == State::kReady && (wait || background_);
   const std::size_t seamsSlot = partSlot(settings, false);
   const std::size_t outsideSlot = partSlot(settings, true);
-  for (const std::size_t slot : {seamsSlot, outsideSlot}) {
-    if (slot == outsideSlot && !splitAtSeams) continue;
+  for (const std::size_t slot : {kGlow, seamsSlot, outsideSlot}) {
+    if ((slot == outsideSlot && !splitAtSeams) || (slot == kGlow && !glowParts)) continue;
     if (entry(style, slot).state == State::kNotStarted) {
       if (mayStart) start(style, slot, wait);
     } else {
@@ -117,6 +125,11 @@ StylePrograms::FramePrograms StylePrograms::programsFor(int style, ProgramVarian
   }
   frame.seams = drawing(style, seamsSlot);
   if (splitAtSeams) frame.outsideSeams = drawing(style, outsideSlot);
+  // Until the glow program is ready, the style's own programs draw the glow parts.
+  if (glowParts && glow_.state == State::kReady && frame.seams != nullptr) {
+    glow_.drawn = true;
+    frame.glow = &glow_.program;
+  }
   if (general.state == State::kReady && !general.drawn) {
     general.drawn = true;
     frame.prime = &general.program;
@@ -138,8 +151,8 @@ ShaderProgram* StylePrograms::drawing(int style, std::size_t slot) {
 void StylePrograms::start(int style, std::size_t slot, bool wait) {
   Entry& built = entry(style, slot);
   const bool general = slot == kGeneral;
-  std::string label = "rimflare-style-" + std::to_string(style);
-  if (!general) {
+  std::string label = slot == kGlow ? "rimflare-glow" : "rimflare-style-" + std::to_string(style);
+  if (!general && slot != kGlow) {
     const ProgramVariant variant = variantAt(slot);
     label += "-specialised";
     if (variant.rainbow) label += "-rainbow";
@@ -147,6 +160,7 @@ void StylePrograms::start(int style, std::size_t slot, bool wait) {
     if (!variant.seamBlend) label += "-no-seam";
   }
   const std::string fragment = gFragmentOverride != nullptr ? std::string(gFragmentOverride)
+                               : slot == kGlow              ? glowFragmentSource()
                                : general                    ? singleStyleFragmentSource(style)
                                                             : singleStyleFragmentSource(style, variantAt(slot));
   built.program.startBuild(borderVertexSource().c_str(), fragment.c_str(), label.c_str());
@@ -183,8 +197,8 @@ void StylePrograms::finish(int style, Entry& built, ShaderProgram::BuildState re
     case ShaderProgram::BuildState::kFailed:
     case ShaderProgram::BuildState::kNone: {
       built.state = State::kFailed;
-      // A specialised program's style stays on its general program, a general program's on the
-      // all-styles program.
+      // A specialised program's part, or the glow program's, stays on the style's general program, a
+      // general program's style on the all-styles program.
       const Entry& general = entry(style, kGeneral);
       const char* const stays = &built == &general ? "rimflare" : general.program.label().c_str();
       logMessage("KORVA program '%s' build failed - style %d stays on program '%s': %s", built.program.label().c_str(),
@@ -203,6 +217,10 @@ StylePrograms::State StylePrograms::generalState(int style) const {
 StylePrograms::State StylePrograms::state(int style, ProgramVariant variant) const {
   return validStyle(style) ? entry(style, variantIndex(variant)).state : State::kNotStarted;
 }
+
+StylePrograms::State StylePrograms::glowState() const { return glow_.state; }
+
+const ShaderProgram& StylePrograms::glowProgram() const { return glow_.program; }
 
 const ShaderProgram& StylePrograms::generalProgram(int style) const { return entry(style, kGeneral).program; }
 

@@ -48,6 +48,10 @@ class StylePrograms {
     ShaderProgram* seams = nullptr;
     ShaderProgram* outsideSeams = nullptr;
     ShaderProgram* prime = nullptr;
+    // The glow program, for the glow parts of the mesh once it is ready; null until then, and the
+    // style's own program draws them with the part they were cut from (outsideSeams where the mesh
+    // is split at the seam windows, else seams).
+    ShaderProgram* glow = nullptr;
   };
 
   // Builds nothing. `mayPoll`: the driver offers GL_KHR_parallel_shader_compile or
@@ -63,17 +67,19 @@ class StylePrograms {
   // builds the style's specialised program for that frame's settings: for the runs outside the seam
   // windows when `splitAtSeams` (the mesh is drawn split there), else for the whole mesh. True once
   // the style can be drawn: its general program is ready, or failed and the all-styles program has
-  // been built to stand in. `wait` finishes every build in this call (an offline render, which has
-  // no frame to keep short) and is not counted.
-  bool request(int style, ProgramVariant settings, bool splitAtSeams, bool wait);
+  // been built to stand in. `glowParts`: the mesh has glow parts (StyleGlow), which the glow program
+  // draws; where builds finish in their call it is built before the specialised program, in a frame
+  // of its own. `wait` finishes every build in this call (an offline render, which has no frame to
+  // keep short) and is not counted.
+  bool request(int style, ProgramVariant settings, bool splitAtSeams, bool glowParts, bool wait);
 
   // The programs that draw `style` with `settings` (its seamBlend is not read) this frame: each part
   // by its specialised program when that is ready, else by the general program, or by the
-  // all-styles program where the general one failed. Where the driver compiles in the background
+  // all-styles program where the general one failed; the glow parts by the glow program once ready. Where the driver compiles in the background
   // (or with `wait`), starts the specialised programs that are missing once the general one is
   // ready, and asks the driver once per call about those under way. Both parts null while nothing
   // can draw the style.
-  FramePrograms programsFor(int style, ProgramVariant settings, bool splitAtSeams, bool wait);
+  FramePrograms programsFor(int style, ProgramVariant settings, bool splitAtSeams, bool glowParts, bool wait);
 
   // Whether the driver has shown that it compiles in the background: a build was not complete when
   // the call that started it returned. Until one is, every build counts as finished in its call.
@@ -83,6 +89,9 @@ class StylePrograms {
   State generalState(int style) const;
   State state(int style, ProgramVariant variant) const;
   const ShaderProgram& generalProgram(int style) const;
+  // Where the glow program stands: one program for the glow parts of every style that has them.
+  State glowState() const;
+  const ShaderProgram& glowProgram() const;
   const ShaderProgram& program(int style, ProgramVariant variant) const;
 
   // Test-only seams: programs built after the call use `source` as the fragment stage of the
@@ -98,6 +107,8 @@ class StylePrograms {
   // One style's general program, then its specialised ones by variantIndex().
   static constexpr std::size_t kProgramsPerStyle = kProgramVariants + 1;
   static constexpr std::size_t kGeneral = kProgramVariants;
+  // The slot that stands for the glow program, whatever the style.
+  static constexpr std::size_t kGlow = kProgramsPerStyle;
   struct Entry {
     ShaderProgram program;
     State state = State::kNotStarted;
@@ -109,8 +120,10 @@ class StylePrograms {
   static std::size_t entryIndex(int style, std::size_t slot) {
     return static_cast<std::size_t>(style) * kProgramsPerStyle + slot;
   }
-  Entry& entry(int style, std::size_t slot) { return entries_.at(entryIndex(style, slot)); }
-  const Entry& entry(int style, std::size_t slot) const { return entries_.at(entryIndex(style, slot)); }
+  Entry& entry(int style, std::size_t slot) { return slot == kGlow ? glow_ : entries_.at(entryIndex(style, slot)); }
+  const Entry& entry(int style, std::size_t slot) const {
+    return slot == kGlow ? glow_ : entries_.at(entryIndex(style, slot));
+  }
   // Whether this frame may start a build: always with `wait` or on a driver that compiles in the
   // background, otherwise only while the frame has built nothing.
   bool mayBuild(bool wait) const;
@@ -135,6 +148,7 @@ class StylePrograms {
   ShaderProgram allStyles_;
   SharedState allStylesState_ = SharedState::kNotBuilt;
   std::array<Entry, kStyleCount * kProgramsPerStyle> entries_;
+  Entry glow_;
 };
 
 }  // namespace fx

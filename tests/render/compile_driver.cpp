@@ -11,8 +11,9 @@ namespace {
 CompileDriver* gDriver = nullptr;
 
 // A style program's fragment stage defines the style's index; a specialised one also fixes the
-// rainbow colours (and the draw-in and the seam blend).
+// rainbow colours (and the draw-in and the seam blend). The glow program's says what it is.
 CompileDriver::Kind kindOfText(const std::string& text) {
+  if (text.find("#define GLOW_PROGRAM") != std::string::npos) return CompileDriver::Kind::kGlow;
   if (text.find("#define STYLE_INDEX") == std::string::npos) return CompileDriver::Kind::kOther;
   return text.find("#define RAINBOW") == std::string::npos ? CompileDriver::Kind::kGeneral
                                                           : CompileDriver::Kind::kSpecialised;

@@ -6,7 +6,8 @@
 // the real library, loaded with dlopen and driven through plugMain, calls. While a CompileDriver
 // lives:
 //  - every program linked is recorded with the frame it was linked in, and whether it is a style's
-//    general program, a specialised one or another (the copy, the all-styles program);
+//    general program, a specialised one, the glow program or another (the copy, the all-styles
+//    program);
 //  - with `framesPending` above 0 it stands in for a driver that compiles in the background: a
 //    style program reports its build complete (GL_COMPLETION_STATUS_KHR) only from the
 //    `framesPending`-th frame after the one that linked it on (other programs at once; llvmpipe
@@ -25,7 +26,7 @@ namespace fx::test {
 
 class CompileDriver {
  public:
-  enum class Kind { kOther, kGeneral, kSpecialised };
+  enum class Kind { kOther, kGeneral, kSpecialised, kGlow };
   struct Link {
     GLuint program = 0;
     Kind kind = Kind::kOther;
@@ -44,7 +45,7 @@ class CompileDriver {
   const std::vector<Link>& links() const { return links_; }
   // The links of `frame`, of any program.
   int linksInFrame(int frame) const;
-  // kOther for every program but the style programs linked while this driver stood in.
+  // kOther for every program but the style and glow programs linked while this driver stood in.
   Kind kindOf(GLuint program) const;
   // The programs that drew in `frame`.
   std::set<GLuint> drewInFrame(int frame) const;

@@ -20,8 +20,9 @@
 namespace fx::test {
 namespace {
 
-constexpr int kWidth = 192;
-constexpr int kHeight = 108;
+// Large enough for every style's mesh to reach beyond its band's glow edges.
+constexpr int kWidth = 384;
+constexpr int kHeight = 216;
 // The bar phase every frame gets: "Draw In" shows part of each path.
 constexpr float kBarPhase = 0.05f;
 constexpr float kRounding = 1.0f / 255.0f;
@@ -29,9 +30,14 @@ constexpr float kRounding = 1.0f / 255.0f;
 constexpr int kPending = 3;
 
 // A style that follows the path (its mesh drawn split at the seam windows, widened by "Draw In")
-// and one that does not (one part, drawn whole).
+// and one that does not (one part, drawn whole), both with glow parts drawn by the glow program,
+// and one that follows the path without glow parts.
 constexpr int kRedGoldFire = 14;
 constexpr int kIceNeon = 2;
+constexpr int kFireFrame = 17;
+
+// The style each test changes to.
+int nextStyle(int style) { return style == kIceNeon ? kRedGoldFire : kIceNeon; }
 
 struct Setting {
   const char* name;
@@ -128,6 +134,14 @@ std::vector<CompileDriver::Link> styleLinks(const CompileDriver& driver) {
   return links;
 }
 
+// Whether the glow program has been linked and reports its build complete by `frame`.
+bool glowCompleteBy(const CompileDriver& driver, int frame) {
+  for (const CompileDriver::Link& link : driver.links()) {
+    if (link.kind == CompileDriver::Kind::kGlow) return driver.completeBy(link.program, frame);
+  }
+  return false;
+}
+
 // No style program draws before the driver has reported its build complete.
 void expectOnlyCompleteProgramsDrew(const CompileDriver& driver, int frame) {
   for (GLuint program : driver.drewInFrame(frame)) {
@@ -148,29 +162,35 @@ class LiveChanges : public ::testing::TestWithParam<int> {
 };
 
 // Where builds finish in their call, the frame that first draws a style builds its general program
-// and draws with it, and the next frame the specialised one for its settings; later changes of
-// "Colors" and "Mode" build nothing and show in the very next frame, drawn by the general program as
-// the specialised one would draw them.
+// and draws with it, the next the glow program where the style has glow parts, then its specialised
+// one for its settings, each drawing from the frame that built it (so that the driver's code for it
+// is made then); later changes of "Colors" and "Mode" build nothing and show in the very next frame,
+// drawn by the general program as the specialised one would draw them.
 TEST_P(LiveChanges, OnADriverThatBuildsInItsCallAChangeBuildsNothingAndShowsInTheNextFrame) {
   using Kind = CompileDriver::Kind;
   const int style = GetParam();
   const bool split = fx::stylePresets[static_cast<size_t>(style)].followsPath;
+  const bool glow = fx::stylePresets[static_cast<size_t>(style)].glow.drawn();
   const auto reference = references(*harness_, style);
   CompileDriver driver(0);
   Slot live(*harness_, style, kPlain);
   driver.nextFrame();  // the instantiation, with its copy program
-  EXPECT_LE(maxDifference(live.frame(&driver), reference[indexOf(kPlain)]), kRounding);
-  ASSERT_EQ(driver.linksInFrame(1), 1);
-  EXPECT_EQ(driver.kindOf(driver.links().back().program), Kind::kGeneral);
-  EXPECT_EQ(kindsDrawing(driver, 1), std::set<Kind>{Kind::kGeneral});
-  EXPECT_LE(maxDifference(live.frame(&driver), reference[indexOf(kPlain)]), kRounding);
-  ASSERT_EQ(driver.linksInFrame(2), 1);
-  EXPECT_EQ(driver.kindOf(driver.links().back().program), Kind::kSpecialised);
-  // The specialised program draws from the frame that built it, so that the driver's code for it is
-  // made then; the general one goes on drawing the seam windows of a style that follows the path.
-  const std::set<Kind> drawingSecond =
-      split ? std::set<Kind>{Kind::kGeneral, Kind::kSpecialised} : std::set<Kind>{Kind::kSpecialised};
-  EXPECT_EQ(kindsDrawing(driver, 2), drawingSecond);
+  // Each frame's build and the programs that draw in it: the general program keeps the band (the
+  // seam windows where the mesh is split) until the specialised one comes.
+  std::vector<std::pair<Kind, std::set<Kind>>> expected{{Kind::kGeneral, {Kind::kGeneral}}};
+  if (glow) expected.push_back({Kind::kGlow, {Kind::kGeneral, Kind::kGlow}});
+  std::set<Kind> settled{Kind::kSpecialised};
+  if (split) settled.insert(Kind::kGeneral);
+  if (glow) settled.insert(Kind::kGlow);
+  expected.push_back({Kind::kSpecialised, settled});
+  for (const auto& [built, drawing] : expected) {
+    const int frame = driver.frame();
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    EXPECT_LE(maxDifference(live.frame(&driver), reference[indexOf(kPlain)]), kRounding);
+    ASSERT_EQ(driver.linksInFrame(frame), 1);
+    EXPECT_EQ(driver.kindOf(driver.links().back().program), built);
+    EXPECT_EQ(kindsDrawing(driver, frame), drawing);
+  }
 
   for (const Setting& next : {kRainbow, kRainbowDrawIn, kDrawIn, kPlain, kDrawIn}) {
     SCOPED_TRACE(next.name);
@@ -184,16 +204,21 @@ TEST_P(LiveChanges, OnADriverThatBuildsInItsCallAChangeBuildsNothingAndShowsInTh
   }
 
   // A new style: its first frame builds its general program, the next its specialised one for the
-  // settings of that frame, and then nothing.
-  live.set("Style", static_cast<float>(style == kIceNeon ? kRedGoldFire : kIceNeon));
+  // settings of that frame (the glow program is there already where both styles have glow parts),
+  // and then nothing.
+  const int next = nextStyle(style);
+  live.set("Style", static_cast<float>(next));
   const int frame = driver.frame();
   EXPECT_GT(totalLight(live.frame(&driver)), 1.0f);
   EXPECT_EQ(driver.linksInFrame(frame), 1);
   live.apply(kRainbow);
+  const bool glowToBuild = fx::stylePresets[static_cast<size_t>(next)].glow.drawn() && !glow;
+  for (int i = 1; i <= (glowToBuild ? 2 : 1); ++i) {
+    live.frame(&driver);
+    EXPECT_EQ(driver.linksInFrame(frame + i), 1);
+  }
   live.frame(&driver);
-  EXPECT_EQ(driver.linksInFrame(frame + 1), 1);
-  live.frame(&driver);
-  EXPECT_EQ(driver.linksInFrame(frame + 2), 0);
+  EXPECT_EQ(driver.linksInFrame(driver.frame() - 1), 0);
 }
 
 // Adding the effect and changing "Style" never make one call link more than one program on a
@@ -202,7 +227,7 @@ TEST_P(LiveChanges, OnADriverThatBuildsInItsCallAChangeBuildsNothingAndShowsInTh
 // style is drawn with, one program a frame, until nothing is left to build.
 TEST_P(LiveChanges, OnADriverThatBuildsInItsCallNoCallLinksMoreThanOneProgram) {
   const int style = GetParam();
-  const int next = style == kIceNeon ? kRedGoldFire : kIceNeon;
+  const int next = nextStyle(style);
   const Image nextReference = references(*harness_, next)[indexOf(kPlain)];
   // Enough frames for everything a style is drawn with.
   constexpr int kFrames = 5;
@@ -234,8 +259,8 @@ TEST_P(LiveChanges, OnADriverThatBuildsInItsCallNoCallLinksMoreThanOneProgram) {
 }
 
 // Where builds take frames, the style appears once its general program is ready; the specialised
-// programs for what is on screen are built meanwhile and replace the general one in the first
-// frame after they are ready, never before. A change of "Colors" or "Mode" shows in the next frame,
+// programs for what is on screen and the glow program are built meanwhile and replace the general
+// one in the first frame after they are ready, never before. A change of "Colors" or "Mode" shows in the next frame,
 // drawn by the general program until the specialised one for the new settings is ready.
 TEST_P(LiveChanges, OnADriverThatBuildsInTheBackgroundTheSpecialisedProgramReplacesTheGeneralOneWhenReady) {
   using Kind = CompileDriver::Kind;
@@ -261,7 +286,8 @@ TEST_P(LiveChanges, OnADriverThatBuildsInTheBackgroundTheSpecialisedProgramRepla
       const Image shown = live.frame(&driver);
       EXPECT_LE(maxDifference(shown, reference[indexOf(current)]), kRounding);
       expectOnlyCompleteProgramsDrew(driver, frame);
-      const std::set<Kind> expected{frame < first + kPending ? Kind::kGeneral : Kind::kSpecialised};
+      std::set<Kind> expected{frame < first + kPending ? Kind::kGeneral : Kind::kSpecialised};
+      if (glowCompleteBy(driver, frame)) expected.insert(Kind::kGlow);
       EXPECT_EQ(kindsDrawing(driver, frame), expected);
     }
     live.apply(next);
@@ -270,13 +296,17 @@ TEST_P(LiveChanges, OnADriverThatBuildsInTheBackgroundTheSpecialisedProgramRepla
   // Back to settings whose specialised programs were built: they draw at once.
   const int frame = driver.frame();
   EXPECT_LE(maxDifference(live.frame(&driver), reference[indexOf(kPlain)]), kRounding);
-  EXPECT_EQ(kindsDrawing(driver, frame), std::set<Kind>{Kind::kSpecialised});
+  std::set<Kind> expected{Kind::kSpecialised};
+  if (fx::stylePresets[static_cast<size_t>(style)].glow.drawn()) expected.insert(Kind::kGlow);
+  EXPECT_EQ(kindsDrawing(driver, frame), expected);
   EXPECT_EQ(driver.linksInFrame(frame), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, LiveChanges, ::testing::Values(kRedGoldFire, kIceNeon),
+INSTANTIATE_TEST_SUITE_P(Styles, LiveChanges, ::testing::Values(kRedGoldFire, kIceNeon, kFireFrame),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param == kRedGoldFire ? std::string("RedGoldFire") : std::string("IceNeon");
+                           return info.param == kRedGoldFire ? std::string("RedGoldFire")
+                                  : info.param == kIceNeon   ? std::string("IceNeon")
+                                                             : std::string("FireFrame");
                          });
 
 }  // namespace

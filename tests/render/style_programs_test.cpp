@@ -154,21 +154,32 @@ TEST_F(StyleProgramsTest, EveryStyleGetsAGeneralAndASpecialisedProgramWhichKeepD
 
 // Where the driver is asked to compile on the calling thread (as the render tool and the library
 // test ask), each build is finished in the frame that starts it, and a frame starts one at most: a
-// style's first frame builds its general program, which draws it, and the second its specialised
-// one for the frame's settings.
+// style's first frame builds its general program, which draws it, the second the glow program if
+// the style has glow parts and it is not there yet, the next its specialised one for the frame's
+// settings.
 TEST_F(StyleProgramsTest, WithSynchronousCompilesAStylesFirstTwoFramesBuildItsTwoPrograms) {
   host::requestSynchronousShaderCompiles();
   Instance instance;
   ASSERT_TRUE(instance.initialised());
-  for (int style : {3, 20, 31, 2}) {
+  // Toxic is the first whose mesh has glow parts: the glow program comes between its two programs
+  // (at this size the thin styles' meshes end before their glow edges and have none).
+  const int toxic = 27;
+  for (int style : {3, 20, toxic, 2}) {
     instance.set(instance.plugin().params().style, static_cast<float>(style));
     EXPECT_GT(light(instance.frame()), 1.0f) << style;
     EXPECT_EQ(instance.programs().generalState(style), State::kReady) << style;
     EXPECT_EQ(instance.programs().state(style, plainPart(style)), State::kNotStarted) << style;
+    if (style == toxic) {
+      EXPECT_EQ(instance.programs().glowState(), State::kNotStarted);
+      EXPECT_GT(light(instance.frame()), 1.0f) << style;
+      EXPECT_EQ(instance.programs().glowState(), State::kReady);
+      EXPECT_EQ(instance.programs().state(style, plainPart(style)), State::kNotStarted) << style;
+    }
     EXPECT_GT(light(instance.frame()), 1.0f) << style;
     EXPECT_EQ(instance.programs().state(style, plainPart(style)), State::kReady) << style;
     EXPECT_FALSE(instance.programs().compilesInBackground());
   }
+  EXPECT_EQ(instance.programs().glowProgram().label(), "rimflare-glow");
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
 }
 
@@ -276,27 +287,27 @@ TEST_F(StyleProgramsTest, WhereBuildsFinishInTheirCallARequestBuildsOneProgramAt
   const ProgramVariant noSeam{false, false, false};
   for (int style : {0, 17, 32}) {
     EXPECT_EQ(programs.generalState(style), State::kNotStarted) << style;
-    EXPECT_TRUE(programs.request(style, {}, true, false)) << style;
+    EXPECT_TRUE(programs.request(style, {}, true, false, false)) << style;
     EXPECT_EQ(programs.generalState(style), State::kReady) << style;
     EXPECT_EQ(programs.state(style, noSeam), State::kNotStarted) << style;
-    StylePrograms::FramePrograms frame = programs.programsFor(style, {}, true, false);
+    StylePrograms::FramePrograms frame = programs.programsFor(style, {}, true, false, false);
     EXPECT_EQ(frame.outsideSeams, &programs.generalProgram(style)) << style;
     EXPECT_EQ(frame.seams, &programs.generalProgram(style)) << style;
     EXPECT_EQ(frame.prime, nullptr) << style;
 
     // The next frame: the mesh outside the seam windows by the specialised program, the windows by
     // the general one.
-    EXPECT_TRUE(programs.request(style, {}, true, false)) << style;
+    EXPECT_TRUE(programs.request(style, {}, true, false, false)) << style;
     EXPECT_EQ(programs.state(style, noSeam), State::kReady) << style;
     EXPECT_EQ(programs.state(style, ProgramVariant{}), State::kNotStarted) << style;
-    frame = programs.programsFor(style, {}, true, false);
+    frame = programs.programsFor(style, {}, true, false, false);
     EXPECT_EQ(frame.outsideSeams, &programs.program(style, noSeam)) << style;
     EXPECT_EQ(frame.seams, &programs.generalProgram(style)) << style;
 
     // Other colours and draw-in, asked for again and again: the general program draws both parts.
     for (const ProgramVariant settings : {rainbow, drawIn, rainbow}) {
-      EXPECT_TRUE(programs.request(style, settings, true, false)) << style;
-      frame = programs.programsFor(style, settings, true, false);
+      EXPECT_TRUE(programs.request(style, settings, true, false, false)) << style;
+      frame = programs.programsFor(style, settings, true, false, false);
       EXPECT_EQ(frame.outsideSeams, &programs.generalProgram(style)) << style;
       EXPECT_EQ(frame.seams, &programs.generalProgram(style)) << style;
       EXPECT_EQ(programs.state(style, settings), State::kNotStarted) << style;
@@ -308,16 +319,16 @@ TEST_F(StyleProgramsTest, WhereBuildsFinishInTheirCallARequestBuildsOneProgramAt
 
   // A new style whose settings change between its first two frames: the specialised program is
   // built for the settings of the second, with the seam blend where the mesh is drawn whole.
-  ASSERT_TRUE(programs.request(5, {}, false, false));
-  ASSERT_TRUE(programs.request(5, rainbow, false, false));
+  ASSERT_TRUE(programs.request(5, {}, false, false, false));
+  ASSERT_TRUE(programs.request(5, rainbow, false, false, false));
   EXPECT_EQ(programs.program(5, rainbow).label(), "rimflare-style-5-specialised-rainbow");
   EXPECT_EQ(programs.state(5, ProgramVariant{}), State::kNotStarted);
-  StylePrograms::FramePrograms frame = programs.programsFor(5, rainbow, false, false);
+  StylePrograms::FramePrograms frame = programs.programsFor(5, rainbow, false, false, false);
   EXPECT_EQ(frame.seams, &programs.program(5, rainbow));
   EXPECT_EQ(frame.outsideSeams, nullptr);
   // Back to an earlier style, now a new one again: its general program is there, so its first
   // frame builds its specialised program for these settings.
-  ASSERT_TRUE(programs.request(0, rainbow, true, false));
+  ASSERT_TRUE(programs.request(0, rainbow, true, false, false));
   EXPECT_EQ(programs.state(0, {true, false, false}), State::kReady);
   programs.release();
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
@@ -330,12 +341,12 @@ TEST_F(StyleProgramsTest, WaitingForTheBuildsTheSpecialisedProgramsDrawAndTheGen
   StylePrograms programs;
   programs.create(false);
   const ProgramVariant rainbow{true, false, true};
-  ASSERT_TRUE(programs.request(5, rainbow, false, true));
-  StylePrograms::FramePrograms frame = programs.programsFor(5, rainbow, false, true);
+  ASSERT_TRUE(programs.request(5, rainbow, false, false, true));
+  StylePrograms::FramePrograms frame = programs.programsFor(5, rainbow, false, false, true);
   EXPECT_EQ(frame.seams, &programs.program(5, rainbow));
   EXPECT_EQ(frame.outsideSeams, nullptr);
   EXPECT_EQ(frame.prime, &programs.generalProgram(5));
-  EXPECT_EQ(programs.programsFor(5, rainbow, false, true).prime, nullptr);
+  EXPECT_EQ(programs.programsFor(5, rainbow, false, false, true).prime, nullptr);
   programs.release();
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
 }
