@@ -20,7 +20,7 @@
 namespace fx::test {
 namespace {
 
-// Large enough for every style's mesh to reach beyond its band's glow edges.
+// Large enough for a glow style's mesh to reach beyond its band's glow edges.
 constexpr int kWidth = 384;
 constexpr int kHeight = 216;
 // The bar phase every frame gets: "Draw In" shows part of each path.
@@ -30,8 +30,8 @@ constexpr float kRounding = 1.0f / 255.0f;
 constexpr int kPending = 3;
 
 // A style that follows the path (its mesh drawn split at the seam windows, widened by "Draw In")
-// and one that does not (one part, drawn whole), both with glow parts drawn by the glow program,
-// and one that follows the path without glow parts.
+// with glow parts drawn by the glow program, one that does not follow it (one part, drawn whole)
+// and one that follows it without glow parts.
 constexpr int kRedGoldFire = 14;
 constexpr int kIceNeon = 2;
 constexpr int kFireFrame = 17;

@@ -161,15 +161,14 @@ TEST_F(StyleProgramsTest, WithSynchronousCompilesAStylesFirstTwoFramesBuildItsTw
   host::requestSynchronousShaderCompiles();
   Instance instance;
   ASSERT_TRUE(instance.initialised());
-  // Toxic is the first whose mesh has glow parts: the glow program comes between its two programs
-  // (at this size the thin styles' meshes end before their glow edges and have none).
-  const int toxic = 27;
-  for (int style : {3, 20, toxic, 2}) {
+  // Red Gold Fire has glow parts: the glow program comes between its two programs.
+  const int redGoldFire = 14;
+  for (int style : {3, 20, redGoldFire, 2}) {
     instance.set(instance.plugin().params().style, static_cast<float>(style));
     EXPECT_GT(light(instance.frame()), 1.0f) << style;
     EXPECT_EQ(instance.programs().generalState(style), State::kReady) << style;
     EXPECT_EQ(instance.programs().state(style, plainPart(style)), State::kNotStarted) << style;
-    if (style == toxic) {
+    if (style == redGoldFire) {
       EXPECT_EQ(instance.programs().glowState(), State::kNotStarted);
       EXPECT_GT(light(instance.frame()), 1.0f) << style;
       EXPECT_EQ(instance.programs().glowState(), State::kReady);
