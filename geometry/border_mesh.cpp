@@ -157,6 +157,24 @@ void appendFan(const BorderVertex* corners, size_t n, MeshFloats& mesh) {
   mesh.insert(mesh.end(), begin, static_cast<const float*>(end));
 }
 
+// Moves the mesh's floats from `start` on into scratch.sliceTriangles and hands each of their
+// triangles to `visit`: its three corners, the lowest and highest value of `attribute` at them, and
+// its floats, for the visitor to put back, cut or whole, where they belong.
+template <typename Visit>
+void retakeTriangles(MeshFloats& mesh, size_t start, Attribute attribute, BorderMeshScratch& scratch,
+                     const Visit& visit) {
+  scratch.sliceTriangles.assign(mesh.begin() + static_cast<std::ptrdiff_t>(start), mesh.end());
+  mesh.resize(start);
+  const size_t vertices = scratch.sliceTriangles.size() / kBorderVertexFloats;
+  for (size_t k = 0; k + 2 < vertices; k += 3) {
+    const BorderVertex corners[3] = {vertexAt(scratch.sliceTriangles, k), vertexAt(scratch.sliceTriangles, k + 1),
+                                     vertexAt(scratch.sliceTriangles, k + 2)};
+    const float lowest = std::min({corners[0].*attribute, corners[1].*attribute, corners[2].*attribute});
+    const float highest = std::max({corners[0].*attribute, corners[1].*attribute, corners[2].*attribute});
+    visit(corners, lowest, highest, scratch.sliceTriangles.data() + k * kBorderVertexFloats);
+  }
+}
+
 // Splits the triangles of slice i, the mesh's floats from `start` on, at the start of its seam
 // window: the part before it stays first, the part inside it follows.
 void splitAtSeamWindow(size_t i, size_t start, float pathLength, const BandGeometry& band, const BorderMeshSlices& out,
@@ -166,16 +184,8 @@ void splitAtSeamWindow(size_t i, size_t start, float pathLength, const BandGeome
   const float P = std::max(pathLength, 1.0f);
   // A pixel early: the seam window's own program is exact outside the window as well.
   const float cut = P - std::min(seams.rule.thicknesses * T, seams.rule.share * P) - 1.0f;
-  scratch.sliceTriangles.assign(out.mesh.begin() + static_cast<std::ptrdiff_t>(start), out.mesh.end());
   scratch.seamTriangles.clear();
-  out.mesh.resize(start);
-  const size_t vertices = scratch.sliceTriangles.size() / kBorderVertexFloats;
-  for (size_t k = 0; k + 2 < vertices; k += 3) {
-    const BorderVertex corners[3] = {vertexAt(scratch.sliceTriangles, k), vertexAt(scratch.sliceTriangles, k + 1),
-                                     vertexAt(scratch.sliceTriangles, k + 2)};
-    const float lowest = std::min({corners[0].u, corners[1].u, corners[2].u});
-    const float highest = std::max({corners[0].u, corners[1].u, corners[2].u});
-    const float* first = scratch.sliceTriangles.data() + k * kBorderVertexFloats;
+  const auto visit = [&](const BorderVertex* corners, float lowest, float highest, const float* first) {
     if (!(highest > cut)) {
       out.mesh.insert(out.mesh.end(), first, first + 3 * kBorderVertexFloats);
     } else if (lowest >= cut) {
@@ -185,7 +195,8 @@ void splitAtSeamWindow(size_t i, size_t start, float pathLength, const BandGeome
       appendFan(part, clipAt(corners, 3, &BorderVertex::u, cut, false, part), out.mesh);
       appendFan(part, clipAt(corners, 3, &BorderVertex::u, cut, true, part), scratch.seamTriangles);
     }
-  }
+  };
+  retakeTriangles(out.mesh, start, &BorderVertex::u, scratch, visit);
   seams.seamStart[i] = out.mesh.size() / kBorderVertexFloats;
   out.mesh.insert(out.mesh.end(), scratch.seamTriangles.begin(), scratch.seamTriangles.end());
 }
@@ -225,15 +236,7 @@ std::pair<float, float> glowCut(const MeshFloats& mesh, size_t first, const Band
 // scratch.glowTriangles: each triangle is cut along the lines of constant v at `low` and `high`,
 // and the part between them stays in its place.
 void takeGlowPart(size_t first, float low, float high, MeshFloats& mesh, BorderMeshScratch& scratch) {
-  scratch.sliceTriangles.assign(mesh.begin() + static_cast<std::ptrdiff_t>(first * kBorderVertexFloats), mesh.end());
-  mesh.resize(first * kBorderVertexFloats);
-  const size_t vertices = scratch.sliceTriangles.size() / kBorderVertexFloats;
-  for (size_t k = 0; k + 2 < vertices; k += 3) {
-    const BorderVertex corners[3] = {vertexAt(scratch.sliceTriangles, k), vertexAt(scratch.sliceTriangles, k + 1),
-                                     vertexAt(scratch.sliceTriangles, k + 2)};
-    const float lowest = std::min({corners[0].v, corners[1].v, corners[2].v});
-    const float highest = std::max({corners[0].v, corners[1].v, corners[2].v});
-    const float* whole = scratch.sliceTriangles.data() + k * kBorderVertexFloats;
+  const auto visit = [&](const BorderVertex* corners, float lowest, float highest, const float* whole) {
     if (lowest >= low && highest <= high) {
       mesh.insert(mesh.end(), whole, whole + 3 * kBorderVertexFloats);
     } else if (highest <= low || lowest >= high) {
@@ -246,7 +249,8 @@ void takeGlowPart(size_t first, float low, float high, MeshFloats& mesh, BorderM
       const size_t n = clipAt(corners, 3, &BorderVertex::v, low, true, part);
       appendFan(inside, clipAt(part, n, &BorderVertex::v, high, false, inside), mesh);
     }
-  }
+  };
+  retakeTriangles(mesh, first * kBorderVertexFloats, &BorderVertex::v, scratch, visit);
 }
 
 // Splits slice i's run of the mesh, from vertex `start` on, at its glow part: the parts outside and
