@@ -122,8 +122,9 @@ void HostCopy(benchmark::State& state) {
 BENCHMARK(HostCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Untimed frames after a style is chosen: where builds finish in their call, a frame builds one
-// program, and a style is drawn with up to three (general, glow, specialised).
-constexpr int kFramesToBuild = 4;
+// program, which draws first in the next, and a style is drawn with up to three (general, glow,
+// specialised).
+constexpr int kFramesToBuild = 7;
 
 void Style(benchmark::State& state) {
   Rig* r = rig();

@@ -9,9 +9,9 @@
 //                 (glMaxShaderCompilerThreadsKHR) changes, on texts new to the cache;
 //  --first-frame  the first frame an instance draws with the all-styles program (the driver
 //                 generates its machine code at that draw), and the first three frames of every
-//                 style with its own programs (one build a frame, its code generation and the
-//                 draw), each against the same style's next frame, at 1920 x 1080, a 3 x 3 grid,
-//                 "Over Input".
+//                 style with its own programs (a build, or a program's first draw with its code
+//                 generation, in each), against the same style's next frame, at 1920 x 1080, a
+//                 3 x 3 grid, "Over Input".
 #include <GL/glew.h>
 
 #include <stdlib.h>
@@ -138,8 +138,8 @@ int measureFirstFrames() {
   std::vector<double> laters;
   for (int style = 0; style < kStyles; ++style) {
     own.set(own.plugin().params().style, static_cast<float>(style));
-    // Where builds finish in their call a frame builds one program: the general one in the first,
-    // then the glow program where the style has glow parts and the specialised one.
+    // Where builds finish in their call a frame builds one program or draws one for the first time:
+    // the first builds the general program, the second draws with it, the third builds the next.
     const double first = host.timedFrame(own).wall;
     const double second = host.timedFrame(own).wall;
     const double third = host.timedFrame(own).wall;

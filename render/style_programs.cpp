@@ -51,6 +51,7 @@ void StylePrograms::release() {
   requested_ = -1;
   specialisedDue_ = false;
   buildsThisFrame_ = 0;
+  lastBuilt_ = nullptr;
 }
 
 bool StylePrograms::mayBuild(bool wait) const { return wait || background_ || buildsThisFrame_ == 0; }
@@ -65,8 +66,16 @@ ShaderProgram* StylePrograms::allStylesProgram() {
   return allStylesState_ == SharedState::kBuilt ? &allStyles_ : nullptr;
 }
 
+bool StylePrograms::drawable(const Entry& built) const {
+  return built.state == State::kReady && built.readyFrom <= frame_;
+}
+
 bool StylePrograms::request(int style, ProgramVariant settings, bool splitAtSeams, bool glowParts, bool wait) {
-  buildsThisFrame_ = 0;
+  ++frame_;
+  // A program built in the last frame draws for the first time in this one, where a driver that
+  // generates its machine code at the first draw (llvmpipe) does so: this frame builds nothing.
+  buildsThisFrame_ = lastBuilt_ != nullptr && !lastBuilt_->drawn && lastBuilt_->readyFrom == frame_ ? 1 : 0;
+  lastBuilt_ = nullptr;
   if (!perStyle_ || !validStyle(style)) {
     allStylesProgram();
     return allStylesState_ != SharedState::kNotBuilt;
@@ -81,10 +90,10 @@ bool StylePrograms::request(int style, ProgramVariant settings, bool splitAtSeam
   } else {
     advance(style, kGeneral, wait);
   }
-  // Where builds finish in their call, the frames after the one that built a style's general
-  // program build, one a frame, the glow program (once for every style) where the style has glow
-  // parts, then the style's specialised program for that frame's settings, and no other until the
-  // next new style. A style whose general program failed is drawn by the all-styles program, built
+  // Where builds finish in their call, the frames after the general program's first draw build, in
+  // frames that draw no program for the first time, the glow program (once for every style) where
+  // the style has glow parts, then the style's specialised program for that frame's settings, and
+  // no other until the next new style. A style whose general program failed is drawn by the all-styles program, built
   // in a frame of its own, and nothing more is built for it.
   if (general.state == State::kFailed) {
     allStylesProgram();
@@ -99,7 +108,7 @@ bool StylePrograms::request(int style, ProgramVariant settings, bool splitAtSeam
       if (entry(style, slot).state == State::kNotStarted) start(style, slot, false);
     }
   }
-  return general.state == State::kReady;
+  return drawable(general);
 }
 
 StylePrograms::FramePrograms StylePrograms::programsFor(int style, ProgramVariant settings, bool splitAtSeams,
@@ -126,11 +135,11 @@ StylePrograms::FramePrograms StylePrograms::programsFor(int style, ProgramVarian
   frame.seams = drawing(style, seamsSlot);
   if (splitAtSeams) frame.outsideSeams = drawing(style, outsideSlot);
   // Until the glow program is ready, the style's own programs draw the glow parts.
-  if (glowParts && glow_.state == State::kReady && frame.seams != nullptr) {
+  if (glowParts && drawable(glow_) && frame.seams != nullptr) {
     glow_.drawn = true;
     frame.glow = &glow_.program;
   }
-  if (general.state == State::kReady && !general.drawn) {
+  if (drawable(general) && !general.drawn) {
     general.drawn = true;
     frame.prime = &general.program;
   }
@@ -140,8 +149,8 @@ StylePrograms::FramePrograms StylePrograms::programsFor(int style, ProgramVarian
 ShaderProgram* StylePrograms::drawing(int style, std::size_t slot) {
   Entry& specialised = entry(style, slot);
   Entry& general = entry(style, kGeneral);
-  Entry& chosen = specialised.state == State::kReady ? specialised : general;
-  if (chosen.state == State::kReady) {
+  Entry& chosen = drawable(specialised) ? specialised : general;
+  if (drawable(chosen)) {
     chosen.drawn = true;
     return &chosen.program;
   }
@@ -169,7 +178,7 @@ void StylePrograms::start(int style, std::size_t slot, bool wait) {
   built.drawn = false;
   std::string failure;
   if (wait || !mayPoll_) {
-    finish(style, built, built.program.finishBuild(&failure), failure);
+    finish(style, built, built.program.finishBuild(&failure), failure, wait);
     return;
   }
   // Asked at once: a driver that compiles inside the call that started the build has it complete
@@ -179,20 +188,27 @@ void StylePrograms::start(int style, std::size_t slot, bool wait) {
     background_ = true;
     return;
   }
-  finish(style, built, result, failure);
+  finish(style, built, result, failure, false);
 }
 
 void StylePrograms::advance(int style, std::size_t slot, bool wait) {
   Entry& built = entry(style, slot);
   if (built.state != State::kCompiling) return;
   std::string failure;
-  finish(style, built, wait ? built.program.finishBuild(&failure) : built.program.pollBuild(&failure), failure);
+  finish(style, built, wait ? built.program.finishBuild(&failure) : built.program.pollBuild(&failure), failure,
+         wait);
 }
 
-void StylePrograms::finish(int style, Entry& built, ShaderProgram::BuildState result, const std::string& failure) {
+void StylePrograms::finish(int style, Entry& built, ShaderProgram::BuildState result, const std::string& failure,
+                           bool wait) {
   switch (result) {
     case ShaderProgram::BuildState::kReady:
       built.state = State::kReady;
+      // Where builds finish in their call, a program draws from the frame after its build, so that
+      // no frame carries both a build and a first draw; a waited-for build or one finished in the
+      // background draws at once.
+      built.readyFrom = wait || background_ ? frame_ : frame_ + 1;
+      lastBuilt_ = &built;
       break;
     case ShaderProgram::BuildState::kFailed:
     case ShaderProgram::BuildState::kNone: {

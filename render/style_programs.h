@@ -23,11 +23,13 @@ namespace fx {
 // Where the driver compiles in the background, the specialised program for what is on screen is
 // built out of sight and replaces the general one when ready. Where builds finish inside the call
 // that starts them (every driver without GL_KHR_parallel_shader_compile or
-// GL_ARB_parallel_shader_compile; llvmpipe, which offers them), a frame builds one program at most,
-// so that no frame carries two builds: the frame that first asks for a new style builds its general
-// program, which draws it at once, and a later frame the specialised one for that frame's settings;
-// nothing else is built until the next new style. Which of the two a driver does is read from its
-// builds (compilesInBackground()).
+// GL_ARB_parallel_shader_compile; llvmpipe, which offers them), a frame either builds one program or
+// draws one for the first time (llvmpipe generates a program's machine code then), never both and
+// never two: the frame that first asks for a new style builds its general program, the next draws
+// the style with it, the next builds the glow program where the style has glow parts and it is not
+// there yet, the next draws with it, and the same for the specialised program for the settings of
+// the frame that builds it; nothing else is built until the next new style. Which of the two a
+// driver does is read from its builds (compilesInBackground()).
 //
 // The all-styles program, every style behind the uniform uStyle, is built only when a style's
 // general program fails (one log line), in the next frame that may build, and then draws that
@@ -63,14 +65,15 @@ class StylePrograms {
   // The style a frame wants, with the rainbow colours and the draw-in of its settings (`settings`:
   // its seamBlend is not read), asked for first in every frame: a frame's builds are counted from
   // this call. The first frame that asks for a style after another one starts the build of its
-  // general program. Where builds finish in their call, a later frame that builds nothing else
-  // builds the style's specialised program for that frame's settings: for the runs outside the seam
-  // windows when `splitAtSeams` (the mesh is drawn split there), else for the whole mesh. True once
-  // the style can be drawn: its general program is ready, or failed and the all-styles program has
-  // been built to stand in. `glowParts`: the mesh has glow parts (StyleGlow), which the glow program
-  // draws; where builds finish in their call it is built before the specialised program, in a frame
-  // of its own. `wait` finishes every build in this call (an offline render, which has no frame to
-  // keep short) and is not counted.
+  // general program. Where builds finish in their call, a later frame that builds nothing else and
+  // draws no program for the first time builds the style's specialised program for that frame's
+  // settings: for the runs outside the seam windows when `splitAtSeams` (the mesh is drawn split
+  // there), else for the whole mesh. A program so built draws from the next frame. True once the
+  // style can be drawn: its general program draws from this frame, or failed and the all-styles
+  // program has been built to stand in. `glowParts`: the mesh has glow parts (StyleGlow), which the
+  // glow program draws; where builds finish in their call it is built before the specialised
+  // program, in the same way. `wait` finishes every build in this call (an offline render, which
+  // has no frame to keep short), draws at once and is not counted.
   bool request(int style, ProgramVariant settings, bool splitAtSeams, bool glowParts, bool wait);
 
   // The programs that draw `style` with `settings` (its seamBlend is not read) this frame: each part
@@ -114,6 +117,8 @@ class StylePrograms {
     State state = State::kNotStarted;
     // Whether the program has been handed out to draw, so its first draw is behind it.
     bool drawn = false;
+    // The first frame (counted by request()) in which the ready program may draw.
+    int readyFrom = 0;
   };
   enum class SharedState : std::uint8_t { kNotBuilt, kBuilt, kFailed };
 
@@ -129,7 +134,9 @@ class StylePrograms {
   bool mayBuild(bool wait) const;
   void start(int style, std::size_t slot, bool wait);
   void advance(int style, std::size_t slot, bool wait);
-  void finish(int style, Entry& built, ShaderProgram::BuildState result, const std::string& failure);
+  void finish(int style, Entry& built, ShaderProgram::BuildState result, const std::string& failure, bool wait);
+  // Ready, and drawing from this frame on.
+  bool drawable(const Entry& built) const;
   // The program for one part: the specialised one in `slot` when ready, else the general one, else
   // the all-styles program when the general one failed.
   ShaderProgram* drawing(int style, std::size_t slot);
@@ -143,8 +150,13 @@ class StylePrograms {
   // The requested style's specialised program is still to be built, in a frame of its own, where
   // builds finish in their call.
   bool specialisedDue_ = false;
-  // Builds started since this frame's request(), waited-for ones aside.
+  // Builds started since this frame's request(), waited-for ones aside; 1 from the start in a frame
+  // that draws a program for the first time.
   int buildsThisFrame_ = 0;
+  // Frames asked for so far, and the program whose build finished last (in the last frame, if it
+  // draws first in this one).
+  int frame_ = 0;
+  const Entry* lastBuilt_ = nullptr;
   ShaderProgram allStyles_;
   SharedState allStylesState_ = SharedState::kNotBuilt;
   std::array<Entry, kStyleCount * kProgramsPerStyle> entries_;

@@ -1,6 +1,6 @@
 // The glow program draws the glow parts of every style that has them as the style's own programs
-// draw them: through the built library, each style's first frame (its general program draws the
-// whole mesh) agrees within 1/255 per channel with a frame once everything it is drawn with is
+// draw them: through the built library, each style's first drawn frame (its general program draws
+// the whole mesh) agrees within 1/255 per channel with a frame once everything it is drawn with is
 // built (the glow program draws the glow parts, the specialised program the band), in the style's
 // own colours and in a setting that changes every input of the glow: rainbow colours, draw-in,
 // wide glow, the band centred on the outline, counter-clockwise, sharp corners. CompileDriver
@@ -24,8 +24,9 @@ namespace {
 constexpr int kWidth = 960;
 constexpr int kHeight = 540;
 constexpr int kStyles = 33;
-// Frames enough for a style's general, glow and specialised programs, one a frame.
-constexpr int kFramesToSettle = 3;
+// Frames enough for a style's glow and specialised programs after its general one: each built in a
+// frame of its own and drawn first in the next.
+constexpr int kFramesToSettle = 5;
 constexpr float kBarPhase = 0.05f;
 
 TEST(GlowProgram, EveryGlowStyleLooksTheSameDrawnByTheGlowProgramAsByItsOwnProgram) {
@@ -70,6 +71,8 @@ TEST(GlowProgram, EveryGlowStyleLooksTheSameDrawnByTheGlowProgramAsByItsOwnProgr
         driver.nextFrame();
         return image;
       };
+      // The first frame builds the general program, the second draws with it.
+      frame();
       const int first = driver.frame();
       const Image own = frame();
       Image settled;

@@ -161,11 +161,12 @@ class LiveChanges : public ::testing::TestWithParam<int> {
   RenderHarness* harness_ = nullptr;
 };
 
-// Where builds finish in their call, the frame that first draws a style builds its general program
-// and draws with it, the next the glow program where the style has glow parts, then its specialised
-// one for its settings, each drawing from the frame that built it (so that the driver's code for it
-// is made then); later changes of "Colors" and "Mode" build nothing and show in the very next frame,
-// drawn by the general program as the specialised one would draw them.
+// Where builds finish in their call, each frame either builds one program or draws one for the
+// first time (where llvmpipe generates its code): the first frame of a style builds its general
+// program, the next draws the style with it, then come the glow program where the style has glow
+// parts and its specialised one for its settings, each built in one frame and drawing from the
+// next. Later changes of "Colors" and "Mode" build nothing and show in the very next frame, drawn by
+// the general program as the specialised one would draw them.
 TEST_P(LiveChanges, OnADriverThatBuildsInItsCallAChangeBuildsNothingAndShowsInTheNextFrame) {
   using Kind = CompileDriver::Kind;
   const int style = GetParam();
@@ -175,21 +176,35 @@ TEST_P(LiveChanges, OnADriverThatBuildsInItsCallAChangeBuildsNothingAndShowsInTh
   CompileDriver driver(0);
   Slot live(*harness_, style, kPlain);
   driver.nextFrame();  // the instantiation, with its copy program
-  // Each frame's build and the programs that draw in it: the general program keeps the band (the
-  // seam windows where the mesh is split) until the specialised one comes.
-  std::vector<std::pair<Kind, std::set<Kind>>> expected{{Kind::kGeneral, {Kind::kGeneral}}};
-  if (glow) expected.push_back({Kind::kGlow, {Kind::kGeneral, Kind::kGlow}});
-  std::set<Kind> settled{Kind::kSpecialised};
-  if (split) settled.insert(Kind::kGeneral);
-  if (glow) settled.insert(Kind::kGlow);
-  expected.push_back({Kind::kSpecialised, settled});
-  for (const auto& [built, drawing] : expected) {
+  // Each frame's build (kOther: none) and the programs that draw in it: the general program keeps
+  // the band (the seam windows where the mesh is split) until the specialised one comes.
+  struct Step {
+    Kind built;
+    std::set<Kind> drawing;
+  };
+  std::vector<Step> steps{{Kind::kGeneral, {}}, {Kind::kOther, {Kind::kGeneral}}};
+  std::set<Kind> drawing{Kind::kGeneral};
+  if (glow) {
+    steps.push_back({Kind::kGlow, drawing});
+    drawing.insert(Kind::kGlow);
+    steps.push_back({Kind::kOther, drawing});
+  }
+  steps.push_back({Kind::kSpecialised, drawing});
+  if (!split) drawing.erase(Kind::kGeneral);
+  drawing.insert(Kind::kSpecialised);
+  steps.push_back({Kind::kOther, drawing});
+  for (const Step& step : steps) {
     const int frame = driver.frame();
     SCOPED_TRACE("frame " + std::to_string(frame));
-    EXPECT_LE(maxDifference(live.frame(&driver), reference[indexOf(kPlain)]), kRounding);
-    ASSERT_EQ(driver.linksInFrame(frame), 1);
-    EXPECT_EQ(driver.kindOf(driver.links().back().program), built);
-    EXPECT_EQ(kindsDrawing(driver, frame), drawing);
+    const Image shown = live.frame(&driver);
+    if (frame > 1) {
+      EXPECT_LE(maxDifference(shown, reference[indexOf(kPlain)]), kRounding);
+    }
+    ASSERT_EQ(driver.linksInFrame(frame), step.built == Kind::kOther ? 0 : 1);
+    if (step.built != Kind::kOther) {
+      EXPECT_EQ(driver.kindOf(driver.links().back().program), step.built);
+    }
+    EXPECT_EQ(kindsDrawing(driver, frame), step.drawing);
   }
 
   for (const Setting& next : {kRainbow, kRainbowDrawIn, kDrawIn, kPlain, kDrawIn}) {
@@ -203,41 +218,44 @@ TEST_P(LiveChanges, OnADriverThatBuildsInItsCallAChangeBuildsNothingAndShowsInTh
     EXPECT_EQ(driver.linksInFrame(frame + 1), 0);
   }
 
-  // A new style: its first frame builds its general program, the next its specialised one for the
-  // settings of that frame (the glow program is there already where both styles have glow parts),
-  // and then nothing.
+  // A new style: its first frame builds its general program, the second draws with it, the next
+  // ones build the glow program if it is not there yet and the specialised one for the settings of
+  // that frame, each followed by a frame that builds nothing, and then nothing.
   const int next = nextStyle(style);
   live.set("Style", static_cast<float>(next));
-  const int frame = driver.frame();
-  EXPECT_GT(totalLight(live.frame(&driver)), 1.0f);
-  EXPECT_EQ(driver.linksInFrame(frame), 1);
   live.apply(kRainbow);
   const bool glowToBuild = fx::stylePresets[static_cast<size_t>(next)].glow.drawn() && !glow;
-  for (int i = 1; i <= (glowToBuild ? 2 : 1); ++i) {
-    live.frame(&driver);
-    EXPECT_EQ(driver.linksInFrame(frame + i), 1);
+  std::vector<int> links{1, 0};
+  if (glowToBuild) links.insert(links.end(), {1, 0});
+  links.insert(links.end(), {1, 0, 0});
+  for (size_t i = 0; i < links.size(); ++i) {
+    const int frame = driver.frame();
+    EXPECT_GT(totalLight(live.frame(&driver)), 1.0f);
+    EXPECT_EQ(driver.linksInFrame(frame), links[i]) << "frame " << frame;
   }
-  live.frame(&driver);
-  EXPECT_EQ(driver.linksInFrame(driver.frame() - 1), 0);
 }
 
 // Adding the effect and changing "Style" never make one call link more than one program on a
 // driver that builds inside the call: the instantiation links the copy program, the first frame the
-// style's general program, which draws the style at once, and the frames after it what else the
-// style is drawn with, one program a frame, until nothing is left to build.
+// style's general program, and the frames after it what else the style is drawn with, one program
+// a frame, until nothing is left to build. The style is on screen from the second frame.
 TEST_P(LiveChanges, OnADriverThatBuildsInItsCallNoCallLinksMoreThanOneProgram) {
   const int style = GetParam();
   const int next = nextStyle(style);
+  const Image reference = references(*harness_, style)[indexOf(kPlain)];
   const Image nextReference = references(*harness_, next)[indexOf(kPlain)];
-  // Enough frames for everything a style is drawn with.
-  constexpr int kFrames = 5;
+  // Enough frames for everything a style is drawn with: a build and a first draw of each program.
+  constexpr int kFrames = 8;
   CompileDriver driver(0);
   Slot live(*harness_, style, kPlain);
   driver.nextFrame();
   EXPECT_EQ(driver.linksInFrame(0), 1);
   for (int i = 0; i < kFrames; ++i) {
     const int frame = driver.frame();
-    EXPECT_GT(totalLight(live.frame(&driver)), 1.0f) << "frame " << frame;
+    const Image shown = live.frame(&driver);
+    if (i > 0) {
+      EXPECT_LE(maxDifference(shown, reference), kRounding) << "frame " << frame;
+    }
     EXPECT_LE(driver.linksInFrame(frame), 1) << "frame " << frame;
   }
   EXPECT_EQ(driver.linksInFrame(driver.frame() - 1), 0);
@@ -246,8 +264,9 @@ TEST_P(LiveChanges, OnADriverThatBuildsInItsCallNoCallLinksMoreThanOneProgram) {
 
   live.set("Style", static_cast<float>(next));
   const int changed = driver.frame();
-  // The new style is on screen in the first frame after the change.
-  EXPECT_LE(maxDifference(live.frame(&driver), nextReference), kRounding);
+  // The first frame after the change builds the new style's general program and still shows the
+  // old style; the second shows the new one.
+  EXPECT_LE(maxDifference(live.frame(&driver), reference), kRounding);
   EXPECT_EQ(driver.linksInFrame(changed), 1);
   for (int i = 1; i < kFrames; ++i) {
     const int frame = driver.frame();

@@ -100,6 +100,11 @@ Image RenderHarness::frame(const host::InputTexture* input, std::array<float, 4>
   return frameOf(*instance_, width_, height_, input, fill);
 }
 
+Image RenderHarness::settledFrame(const host::InputTexture* input, std::array<float, 4> fill) {
+  for (int i = 1; i < kFramesToSettle; ++i) frame(input, fill);
+  return frame(input, fill);
+}
+
 Image frameOf(const host::PluginInstance& instance, int width, int height, const host::InputTexture* input,
               std::array<float, 4> fill) {
   host::RenderTarget target(width, height, host::RenderTarget::Format::Rgba32F);

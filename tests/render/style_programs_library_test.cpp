@@ -39,6 +39,8 @@ namespace {
 constexpr int kWidth = 384;
 constexpr int kHeight = 216;
 constexpr int kStyles = 33;
+// The general program, the glow program and the specialised one: a build and a first draw each.
+constexpr int kFramesToBuild = 6;
 // Set in the child: the file it writes its frames to.
 constexpr const char* kChildOutput = "KORVA_GENERAL_PROGRAM_FRAMES";
 constexpr const char* kHideParallelCompile = "-GL_KHR_parallel_shader_compile -GL_ARB_parallel_shader_compile";
@@ -49,7 +51,7 @@ constexpr const char* kHideParallelCompile = "-GL_KHR_parallel_shader_compile -G
 // styles' own colours on the input picture; and the rainbow colours, counter-clockwise, wide glow,
 // small patterns, sharp corners, the band centred on the outline and "Draw In" showing 80 % of each
 // path. One frame of each style is kept. With `liveChange` each style is chosen with other colours
-// and animation ("Rainbow", "Always On") and the setting is made after its first two frames, so
+// and animation ("Rainbow", "Always On") and the setting is made after its first six frames, so
 // that the style's general program draws the kept frame; otherwise the setting is made first and
 // the style's specialised program draws it.
 std::vector<float> everyStyleTwice(bool liveChange) {
@@ -90,10 +92,9 @@ std::vector<float> everyStyleTwice(bool liveChange) {
       set("Colors", liveChange ? 2.0f : colors);
       set("Mode", liveChange ? 0.0f : mode);
       set("Style", static_cast<float>(style));
-      // The first frame builds the style's general program, the second its specialised one for the
-      // settings then.
-      frame();
-      frame();
+      // The frames that build the style's programs for the settings then, one a frame, each drawn
+      // first in the frame after its build.
+      for (int i = 0; i < kFramesToBuild; ++i) frame();
       if (liveChange) {
         set("Colors", colors);
         set("Mode", mode);

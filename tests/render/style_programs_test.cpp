@@ -27,9 +27,9 @@ constexpr int kHeight = 108;
 // A bound on the frames a background build may take here; the driver of these tests finishes in
 // the frame that starts it.
 constexpr int kMaxFramesToBuild = 200;
-// Where builds finish in their call, a frame builds one program: the frames that build all a style
-// is drawn with.
-constexpr int kFramesThatBuild = 3;
+// Where builds finish in their call, a frame builds one program, which draws first in the next: the
+// frames that build all a style is drawn with.
+constexpr int kFramesThatBuild = 6;
 
 std::vector<std::string> gLines;
 void collect(const char* line) { gLines.emplace_back(line); }
@@ -153,11 +153,11 @@ TEST_F(StyleProgramsTest, EveryStyleGetsAGeneralAndASpecialisedProgramWhichKeepD
 }
 
 // Where the driver is asked to compile on the calling thread (as the render tool and the library
-// test ask), each build is finished in the frame that starts it, and a frame starts one at most: a
-// style's first frame builds its general program, which draws it, the second the glow program if
-// the style has glow parts and it is not there yet, the next its specialised one for the frame's
-// settings.
-TEST_F(StyleProgramsTest, WithSynchronousCompilesAStylesFirstTwoFramesBuildItsTwoPrograms) {
+// test ask), each build is finished in the frame that starts it, and a frame either starts one or
+// draws one for the first time: a style's first frame builds its general program, the second draws
+// with it, the third builds the glow program if the style has glow parts and it is not there yet,
+// the next draws with it, then the specialised one for the frame's settings is built and drawn.
+TEST_F(StyleProgramsTest, WithSynchronousCompilesEachFrameBuildsOrFirstDrawsOneProgram) {
   host::requestSynchronousShaderCompiles();
   Instance instance;
   ASSERT_TRUE(instance.initialised());
@@ -165,17 +165,20 @@ TEST_F(StyleProgramsTest, WithSynchronousCompilesAStylesFirstTwoFramesBuildItsTw
   const int redGoldFire = 14;
   for (int style : {3, 20, redGoldFire, 2}) {
     instance.set(instance.plugin().params().style, static_cast<float>(style));
-    EXPECT_GT(light(instance.frame()), 1.0f) << style;
+    instance.frame();
     EXPECT_EQ(instance.programs().generalState(style), State::kReady) << style;
+    EXPECT_GT(light(instance.frame()), 1.0f) << style;
     EXPECT_EQ(instance.programs().state(style, plainPart(style)), State::kNotStarted) << style;
     if (style == redGoldFire) {
       EXPECT_EQ(instance.programs().glowState(), State::kNotStarted);
-      EXPECT_GT(light(instance.frame()), 1.0f) << style;
+      instance.frame();
       EXPECT_EQ(instance.programs().glowState(), State::kReady);
+      EXPECT_GT(light(instance.frame()), 1.0f) << style;
       EXPECT_EQ(instance.programs().state(style, plainPart(style)), State::kNotStarted) << style;
     }
     EXPECT_GT(light(instance.frame()), 1.0f) << style;
     EXPECT_EQ(instance.programs().state(style, plainPart(style)), State::kReady) << style;
+    instance.frame();
     EXPECT_FALSE(instance.programs().compilesInBackground());
   }
   EXPECT_EQ(instance.programs().glowProgram().label(), "rimflare-glow");
@@ -274,9 +277,11 @@ TEST_F(StyleProgramsTest, AFailedSpecialisedProgramLeavesItsPartToTheGeneralProg
       << gLines[0];
 }
 
-// Where builds finish in their call, each request builds one program at most: the first request
-// for a style its general program, which draws both parts, the next the specialised one for the
-// settings and the part asked for then, and nothing else: other settings are drawn by the general
+// Where builds finish in their call, each request builds one program at most, and none where a
+// program built by the last one draws for the first time; a program draws from the request after
+// its build. The first request for a style builds its general program, which draws both parts from
+// the next; the third builds the specialised one for the settings and the part asked for then,
+// which draws from the fourth; nothing else is built: other settings are drawn by the general
 // program until the next new style is asked for.
 TEST_F(StyleProgramsTest, WhereBuildsFinishInTheirCallARequestBuildsOneProgramAtMost) {
   StylePrograms programs;
@@ -286,19 +291,26 @@ TEST_F(StyleProgramsTest, WhereBuildsFinishInTheirCallARequestBuildsOneProgramAt
   const ProgramVariant noSeam{false, false, false};
   for (int style : {0, 17, 32}) {
     EXPECT_EQ(programs.generalState(style), State::kNotStarted) << style;
-    EXPECT_TRUE(programs.request(style, {}, true, false, false)) << style;
+    EXPECT_FALSE(programs.request(style, {}, true, false, false)) << style;
     EXPECT_EQ(programs.generalState(style), State::kReady) << style;
-    EXPECT_EQ(programs.state(style, noSeam), State::kNotStarted) << style;
     StylePrograms::FramePrograms frame = programs.programsFor(style, {}, true, false, false);
+    EXPECT_EQ(frame.seams, nullptr) << style;
+
+    // The general program's first draw: both parts, nothing built.
+    EXPECT_TRUE(programs.request(style, {}, true, false, false)) << style;
+    EXPECT_EQ(programs.state(style, noSeam), State::kNotStarted) << style;
+    frame = programs.programsFor(style, {}, true, false, false);
     EXPECT_EQ(frame.outsideSeams, &programs.generalProgram(style)) << style;
     EXPECT_EQ(frame.seams, &programs.generalProgram(style)) << style;
     EXPECT_EQ(frame.prime, nullptr) << style;
 
-    // The next frame: the mesh outside the seam windows by the specialised program, the windows by
-    // the general one.
+    // The specialised program is built, and draws the mesh outside the seam windows from the next
+    // request on; the general one draws the windows.
     EXPECT_TRUE(programs.request(style, {}, true, false, false)) << style;
     EXPECT_EQ(programs.state(style, noSeam), State::kReady) << style;
     EXPECT_EQ(programs.state(style, ProgramVariant{}), State::kNotStarted) << style;
+    EXPECT_EQ(programs.programsFor(style, {}, true, false, false).outsideSeams, &programs.generalProgram(style));
+    EXPECT_TRUE(programs.request(style, {}, true, false, false)) << style;
     frame = programs.programsFor(style, {}, true, false, false);
     EXPECT_EQ(frame.outsideSeams, &programs.program(style, noSeam)) << style;
     EXPECT_EQ(frame.seams, &programs.generalProgram(style)) << style;
@@ -316,12 +328,17 @@ TEST_F(StyleProgramsTest, WhereBuildsFinishInTheirCallARequestBuildsOneProgramAt
   EXPECT_EQ(programs.generalProgram(17).label(), "rimflare-style-17");
   EXPECT_EQ(programs.program(17, {false, false, false}).label(), "rimflare-style-17-specialised-no-seam");
 
-  // A new style whose settings change between its first two frames: the specialised program is
-  // built for the settings of the second, with the seam blend where the mesh is drawn whole.
-  ASSERT_TRUE(programs.request(5, {}, false, false, false));
+  // A new style whose settings change between its frames: the specialised program is built for the
+  // settings of the third, with the seam blend where the mesh is drawn whole.
+  programs.request(5, {}, false, false, false);
+  programs.programsFor(5, {}, false, false, false);
+  ASSERT_TRUE(programs.request(5, rainbow, false, false, false));
+  programs.programsFor(5, rainbow, false, false, false);
   ASSERT_TRUE(programs.request(5, rainbow, false, false, false));
   EXPECT_EQ(programs.program(5, rainbow).label(), "rimflare-style-5-specialised-rainbow");
   EXPECT_EQ(programs.state(5, ProgramVariant{}), State::kNotStarted);
+  programs.programsFor(5, rainbow, false, false, false);
+  ASSERT_TRUE(programs.request(5, rainbow, false, false, false));
   StylePrograms::FramePrograms frame = programs.programsFor(5, rainbow, false, false, false);
   EXPECT_EQ(frame.seams, &programs.program(5, rainbow));
   EXPECT_EQ(frame.outsideSeams, nullptr);
