@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <map>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/only_slices.h"
 #include "host/plugin_library.h"
 #include "korva_version.h"
 #include "platform/files.h"
@@ -21,6 +23,7 @@
 #include "render/geometry_build.h"
 #include "render/mesh_limits.h"
 #include "slices/slice_scan.h"
+#include "slices/slice_source.h"
 #include "styles/style_table.h"
 #include "tests/guide/guide_document.h"
 #include "tests/support/paths.h"
@@ -39,6 +42,9 @@ const std::string& guide() {
   static const std::string text = prose(fx::test::guideText());
   return text;
 }
+
+// The guide's text in a code span, as the page shows it.
+bool quotes(const std::string& text) { return guide().find("`" + text + "`") != std::string::npos; }
 
 // The groups of the first match of `pattern` in the guide; a failure names the pattern.
 std::vector<std::string> found(const std::string& pattern) {
@@ -160,6 +166,27 @@ TEST(GuideFacts, TheRequirementsAreThePlugins) {
   for (const std::string& version : glibc) EXPECT_EQ(version, stated.front());
 }
 
+// The "Only Slices" texts the guide explains, with 8 slices, light what it says they light.
+TEST(GuideFacts, TheOnlySlicesExamplesLightWhatTheGuideSays) {
+  const struct {
+    const char* text;
+    const char* lit;  // slices 1 to 8
+  } cases[] = {
+      {"odd", "10101010"},      {"le", "10101010"},   {"even", "01010101"},   {"chan", "01010101"},
+      {"2-4", "01110000"},      {"4-2", "01110000"},  {"2 - 4", "01110000"},  {"5-", "00001111"},
+      {"odd 2", "11101010"},    {"1+4+7", "10010010"}, {"1, 3, 6-8", "10100111"}, {"3;6", "00100100"},
+      {"xyz", "11111111"},      {"-", "11111111"},    {"9", "00000000"},      {"0", "00000000"},
+      {"-3", "00100000"},       {"odds", "10101010"}, {"left", "10101010"},   {"select 3", "10101010"},
+      {"change", "01010101"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(quotes(c.text)) << "the guide no longer explains `" << c.text << "`";
+    std::string lit;
+    for (const std::uint8_t on : fx::parseOnlySlices(c.text, 8)) lit += on != 0 ? '1' : '0';
+    EXPECT_EQ(lit, c.lit) << c.text;
+  }
+}
+
 // The runs of at least four printable characters, as `strings` lists them.
 std::vector<std::string> printableRuns(const std::string& bytes) {
   std::vector<std::string> runs;
@@ -243,6 +270,11 @@ TEST(GuideFacts, TheSizesTheGuideNamesAreThePlugins) {
   const std::vector<std::string> fileLimit = found("larger than (\\d+) MB");
   ASSERT_EQ(fileLimit.size(), 1u);
   EXPECT_EQ(std::stoll(fileLimit[0]) << 20, fx::kMaxSetupFileBytes);
+
+  // While an effect draws Advanced Output slices, the setup folders are looked at once a second.
+  EXPECT_FALSE(found("The plugin looks at the files once a (second)").empty());
+  EXPECT_FALSE(found("the plugin tries again every (second)").empty());
+  EXPECT_EQ(fx::SliceSource::Options{}.activePoll, std::chrono::seconds(1));
 }
 
 }  // namespace
