@@ -488,23 +488,28 @@ bool planOutput(const std::string& path, int frames, const std::string& codec, O
     plan->kind = OutputKind::Video;
     plan->video = findVideoFormat(extension, codec, error);
     if (plan->video == nullptr) return false;
-    const std::string ffmpeg = findInPath("ffmpeg");
-    if (ffmpeg.empty()) {
-      *error = "cannot write " + path + ": ffmpeg is not installed (Debian package ffmpeg)";
-      return false;
-    }
-    std::string encoders;
-    if (!ffmpegEncoderList(ffmpeg, &encoders) || !encoderListed(encoders, plan->video->encoder)) {
-      *error = std::string("cannot write ") + path + ": the ffmpeg at " + ffmpeg + " has no " + plan->video->encoder +
-               " encoder, which " + plan->video->title +
-               " needs; install an ffmpeg that lists it in `ffmpeg -encoders` (Debian's package ffmpeg does)";
-      return false;
-    }
   } else {
     *error = "cannot write " + path + ": the output name must end in .png, .mov, .mp4 or .gif";
     return false;
   }
   return folderWritable(plan->kind == OutputKind::PngSequence ? plan->framePath(0) : path, error);
+}
+
+bool findEncoder(const OutputPlan& plan, std::string* error) {
+  if (plan.video == nullptr) return true;
+  const std::string ffmpeg = findInPath("ffmpeg");
+  if (ffmpeg.empty()) {
+    *error = "cannot write " + plan.path + ": ffmpeg is not installed (Debian package ffmpeg)";
+    return false;
+  }
+  std::string encoders;
+  if (!ffmpegEncoderList(ffmpeg, &encoders) || !encoderListed(encoders, plan.video->encoder)) {
+    *error = std::string("cannot write ") + plan.path + ": the ffmpeg at " + ffmpeg + " has no " + plan.video->encoder +
+             " encoder, which " + plan.video->title +
+             " needs; install an ffmpeg that lists it in `ffmpeg -encoders` (Debian's package ffmpeg does)";
+    return false;
+  }
+  return true;
 }
 
 std::unique_ptr<FrameSink> openSink(const OutputPlan& plan, int width, int height, const FrameRate& rate,

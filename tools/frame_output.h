@@ -22,10 +22,14 @@ struct OutputPlan {
   std::string framePath(int frame) const;  // frame counts from 0; files are numbered from 1
 };
 
-// Checks everything that can be checked before rendering (known extension, a codec that fits it,
-// writable folder, ffmpeg present with the encoder for video) so that a bad request writes nothing.
-// `codec` is the --codec name, "" for the extension's default. False and *error on failure.
+// Checks the request before rendering (known extension, a codec that fits it, writable folder) so
+// that a bad request writes nothing. `codec` is the --codec name, "" for the extension's default.
+// False and *error on failure.
 bool planOutput(const std::string& path, int frames, const std::string& codec, OutputPlan* plan, std::string* error);
+
+// For video: ffmpeg is on the PATH and lists the format's encoder (`ffmpeg -encoders`). True for
+// PNG output; false and a message naming what to install otherwise.
+bool findEncoder(const OutputPlan& plan, std::string* error);
 
 // Receives frames one by one. finish() completes the file(s); if any step fails, everything
 // written so far is removed.

@@ -414,6 +414,7 @@ int run(const Options& options) {
                   ", or --set Output=\"Over Black\"");
     }
   }
+  if (!findEncoder(plan, &error)) return fail(error);
   if (loop.frames != 0) {
     std::ostringstream text;
     text.imbue(std::locale::classic());

@@ -124,8 +124,13 @@ Image cropped(const Image& image, int width, int height) {
   return result;
 }
 
-fx::test::ToolRun runInFolder(const ScratchFolder& folder, std::vector<std::string> arguments) {
-  return runRenderTool(arguments, folder.path());
+// Runs the tool in the folder with the arguments and then the settings shared by a test's renders.
+fx::test::ToolRun render(const ScratchFolder& folder, std::vector<std::string> arguments,
+                         const std::vector<std::string>& settings = {}) {
+  arguments.insert(arguments.end(), settings.begin(), settings.end());
+  fx::test::ToolRun run = runRenderTool(arguments, folder.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  return run;
 }
 #endif
 
@@ -159,8 +164,8 @@ TEST(Clips, EachCodecDecodesAsAsked) {
                                           "--bpm", "120", "--loop-beats", "2", "--set", "Layout=Full Frame",
                                           "--set", "Style=Red Neon", "--set", "Speed=0"};
     if (!c.alpha) arguments.insert(arguments.end(), {"--set", "Output=Over Black"});
-    const fx::test::ToolRun run = runInFolder(folder, arguments);
-    ASSERT_EQ(run.exitCode, 0) << c.codec << ": " << run.err;
+    const fx::test::ToolRun run = render(folder, arguments);
+    ASSERT_EQ(run.exitCode, 0) << c.codec;
     EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"clip.mov"})) << c.codec;
     const Probe p = probe(folder.path() / "clip.mov");
     EXPECT_EQ(p.tag, c.tag) << c.codec;
@@ -195,18 +200,12 @@ TEST(Clips, ALoopThatComesRoundByItselfIsThePlainRendersFrames) {
   const std::vector<std::string> settings = {"--size", "96x54", "--fps", "30", "--bpm", "120", "--set", "Layout=Grid",
                                              "--set", "Columns=2", "--set", "Style=Fire Edge", "--set", "Speed=0",
                                              "--set", "Mode=Chase", "--set", "Output=Frame Only"};
-  auto render = [&](std::vector<std::string> extra) {
-    extra.insert(extra.end(), settings.begin(), settings.end());
-    const fx::test::ToolRun run = runInFolder(folder, extra);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    return run;
-  };
   // 2 beats at 120 BPM and 30 fps: 30 frames; "Decay" 0.35 settles in 2.1 s, after 3 loops.
   const int loopFrames = 30;
   const int dropped = 3 * loopFrames;
-  render({"-o", "plain.png", "--frames", std::to_string(dropped + loopFrames)});
+  render(folder, {"-o", "plain.png", "--frames", std::to_string(dropped + loopFrames)}, settings);
   const std::vector<Image> plain = readSequence(folder.path(), "plain", dropped, loopFrames);
-  const fx::test::ToolRun png = render({"-o", "loop.png", "--loop-beats", "2"});
+  const fx::test::ToolRun png = render(folder, {"-o", "loop.png", "--loop-beats", "2"}, settings);
   EXPECT_NE(png.out.find("loop: 2 beats in 30 frames at 30 fps, 120 BPM (asked 120); 3 loops drawn first"),
             std::string::npos)
       << png.out;
@@ -221,7 +220,7 @@ TEST(Clips, ALoopThatComesRoundByItselfIsThePlainRendersFrames) {
   } codecs[] = {{"hap-alpha", 1.5}, {"prores-4444", 0.1}};
   for (const auto& c : codecs) {
     const std::string name = std::string(c.codec) + ".mov";
-    render({"-o", name, "--codec", c.codec, "--loop-beats", "2"});
+    render(folder, {"-o", name, "--codec", c.codec, "--loop-beats", "2"}, settings);
     const std::vector<Image> decoded = decodeClip(folder.path() / name);
     ASSERT_EQ(decoded.size(), static_cast<std::size_t>(loopFrames)) << c.codec;
     for (int i = 0; i < loopFrames; ++i) {
@@ -252,15 +251,9 @@ TEST(Clips, ALoopThatDoesNotComeRoundIsCrossfadedByTheRule) {
   const int frames = 30;
   const int fade = 15;
   const int first = 3 * frames;
-  auto render = [&](std::vector<std::string> extra) {
-    extra.insert(extra.end(), settings.begin(), settings.end());
-    const fx::test::ToolRun run = runInFolder(folder, extra);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    return run;
-  };
-  render({"-o", "plain.png", "--frames", std::to_string(first + frames + fade)});
+  render(folder, {"-o", "plain.png", "--frames", std::to_string(first + frames + fade)}, settings);
   const std::vector<Image> r = readSequence(folder.path(), "plain", first, frames + fade);
-  const fx::test::ToolRun run = render({"-o", "loop.png", "--loop-beats", "2"});
+  const fx::test::ToolRun run = render(folder, {"-o", "loop.png", "--loop-beats", "2"}, settings);
   EXPECT_NE(run.out.find("3 loops drawn first"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("frame 30 differs from frame 0"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("the first 15 frames are crossfaded"), std::string::npos) << run.out;
