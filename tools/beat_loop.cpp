@@ -33,7 +33,8 @@ void blendSeamFrame(const Image& late, const Image& early, int i, int fadeFrames
   out->rgba.resize(late.rgba.size());
   const int lateWeight = fadeFrames - i;
   for (std::size_t c = 0; c < late.rgba.size(); ++c) {
-    out->rgba[c] = static_cast<std::uint8_t>((late.rgba[c] * lateWeight + early.rgba[c] * i + fadeFrames / 2) / fadeFrames);
+    const int sum = late.rgba[c] * lateWeight + early.rgba[c] * i;
+    out->rgba[c] = static_cast<std::uint8_t>((sum + fadeFrames / 2) / fadeFrames);
   }
 }
 

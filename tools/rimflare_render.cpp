@@ -224,7 +224,8 @@ std::vector<std::string> seamReasons(const std::vector<fx::host::ParameterInfo>&
     reasons.push_back("\"Chase\" comes round after the lit slices times the Beat Rate (" + rate + "): it loops when " +
                       std::to_string(loop.beats) + " beats are a multiple of that");
   } else if (mode == "Breathe") {
-    reasons.push_back("\"Breathe\" runs on its own 4-second cycle: it loops when the clip lasts a multiple of 4 seconds");
+    reasons.push_back(
+        "\"Breathe\" runs on its own 4-second cycle: it loops when the clip lasts a multiple of 4 seconds");
   } else if (mode == "Random") {
     reasons.push_back("\"Random\" never repeats: its crossfade shows two sets of picks at once");
   } else if (mode != "Always On") {
@@ -280,7 +281,8 @@ int renderLoop(RenderSession& session, const Options& options, const OutputPlan&
   std::ostringstream seam;
   seam.imbue(std::locale::classic());
   if (seamDifference == 0) {
-    seam << "seam: frame " << loop.frames << " equals frame 0: no crossfade was needed, the clip is the frames as drawn\n";
+    seam << "seam: frame " << loop.frames
+         << " equals frame 0: no crossfade was needed, the clip is the frames as drawn\n";
   } else {
     seam << "seam: frame " << loop.frames << " differs from frame 0 (by up to " << seamDifference
          << " of 255): the first " << loop.fadeFrames << " frames are crossfaded\n";
@@ -328,7 +330,8 @@ int run(const Options& options) {
   if (options.frames < 1 || options.frames > 100000) return fail("--frames takes 1 to 100000");
   const std::optional<FrameRate> rate = parseFrameRate(options.fps);
   if (!rate) {
-    return fail("--fps takes a rate above 0 and up to 240, such as 25, 29.97 or 30000/1001, not \"" + options.fps + "\"");
+    return fail("--fps takes a rate above 0 and up to 240, such as 25, 29.97 or 30000/1001, not \"" + options.fps +
+                "\"");
   }
   if (options.loopBeats != 0) {
     if (options.framesGiven) return fail("--loop-beats sets the number of frames itself: leave out --frames");
@@ -386,9 +389,13 @@ int run(const Options& options) {
   if (output.empty()) output = options.contactSheet ? "rimflare-contact-sheet.png" : "rimflare.png";
   BeatLoop loop;
   if (options.loopBeats != 0) {
-    loop = planBeatLoop(options.loopBeats, *rate, options.bpm, effectiveValue(session->parameters(), settings, "Decay"));
-    if (loop.frames == 0) return fail("--loop-beats " + std::to_string(options.loopBeats) + " at this tempo and rate fills less than 2 frames");
-    if (loop.renderedFrames() > 1000000 || loop.frames > 100000) return fail("--loop-beats gives a loop of more than 100000 frames");
+    const float decay = effectiveValue(session->parameters(), settings, "Decay");
+    loop = planBeatLoop(options.loopBeats, *rate, options.bpm, decay);
+    if (loop.frames == 0) {
+      return fail("--loop-beats " + std::to_string(options.loopBeats) +
+                  " at this tempo and rate fills less than 2 frames");
+    }
+    if (loop.frames > 100000) return fail("--loop-beats gives a loop of more than 100000 frames");
   }
   const int frames = options.contactSheet ? 1 : loop.frames != 0 ? loop.frames : options.frames;
   OutputPlan plan;
@@ -400,9 +407,9 @@ int run(const Options& options) {
   if (plan.video != nullptr && std::string(plan.video->extension) == ".mov") {
     // A clip for a media server is the border alone, to lay over the server's own content.
     const fx::host::ParameterInfo* outputMode = findParameter(session->parameters(), "Output");
-    const bool outputSet = outputMode != nullptr && std::any_of(settings.begin(), settings.end(), [&](const ParameterSetting& s) {
-      return s.index == outputMode->index;
-    });
+    const bool outputSet =
+        outputMode != nullptr && std::any_of(settings.begin(), settings.end(),
+                                             [&](const ParameterSetting& s) { return s.index == outputMode->index; });
     if (outputMode != nullptr && !outputSet) {
       std::optional<ParameterSetting> frameOnly = resolveSetting("Output=Frame Only", session->parameters(), &error);
       if (!frameOnly) return fail(error);
@@ -450,7 +457,8 @@ int main(int argc, char** argv) {
 #endif
   Options options;
   CLI::App app{"rimflare-render: renders the KORVA Rimflare plugin without a VJ host, through its FFGL "
-               "interface, to PNG, PNG sequences, MP4, GIF or QuickTime clips (HAP, ProRes 4444) that loop on the beat."};
+               "interface, to PNG, PNG sequences, MP4, GIF or QuickTime clips (HAP, ProRes 4444) that loop on "
+               "the beat."};
   app.add_option("--plugin", options.plugin,
                  std::string("plugin library to load (default: the ") + KORVA_PLUGIN_FILE_NAME +
                      " beside this program), e.g. --plugin build/KorvaRimflare.so");
@@ -476,7 +484,8 @@ int main(int argc, char** argv) {
                  "parameter by name, with a number or an option label, e.g. --set Style=\"Fire Edge\" --set Columns=4");
   app.add_option("--bpm", options.bpm, "tempo in beats per minute, e.g. --bpm 128")->capture_default_str();
   app.add_option("--start-beat", options.startBeat, "beat position of the first frame, e.g. --start-beat 2.5")->capture_default_str();
-  CLI::Option* frames = app.add_option("--frames", options.frames, "number of frames, e.g. --frames 120")->capture_default_str();
+  CLI::Option* frames =
+      app.add_option("--frames", options.frames, "number of frames, e.g. --frames 120")->capture_default_str();
   app.add_option("--fps", options.fps,
                  "frame rate in frames per second: 25, 30, 50, 60, 29.97 and 59.94 (exactly 30000/1001 and "
                  "60000/1001) or any other, e.g. --fps 60")

@@ -18,7 +18,8 @@ const std::vector<VideoFormat>& formats() {
       {".gif", "", "GIF", "gif", false,
        {"-vf", "split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=bayer", "-f", "gif"}},
       // The first .mov codec is the default: what a media server lays over its content.
-      {".mov", "hap-alpha", "HAP Alpha", "hap", true, {"-vf", kHapPadding, "-c:v", "hap", "-format", "hap_alpha", "-f", "mov"}},
+      {".mov", "hap-alpha", "HAP Alpha", "hap", true,
+       {"-vf", kHapPadding, "-c:v", "hap", "-format", "hap_alpha", "-f", "mov"}},
       {".mov", "hap", "HAP", "hap", false, {"-vf", kHapPadding, "-c:v", "hap", "-format", "hap", "-f", "mov"}},
       {".mov", "hap-q", "HAP Q", "hap", false, {"-vf", kHapPadding, "-c:v", "hap", "-format", "hap_q", "-f", "mov"}},
       // From RGB ffmpeg would take the BT.601 matrix and tag nothing, and a player reading BT.709

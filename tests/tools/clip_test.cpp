@@ -257,16 +257,17 @@ TEST(Clips, ALoopThatDoesNotComeRoundIsCrossfadedByTheRule) {
   EXPECT_NE(run.out.find("3 loops drawn first"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("frame 30 differs from frame 0"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("the first 15 frames are crossfaded"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"Chase\" comes round after the lit slices times the Beat Rate"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"Chase\" comes round after the lit slices times the Beat Rate"), std::string::npos)
+      << run.out;
   const std::vector<Image> o = readSequence(folder.path(), "loop", 0, frames);
   ASSERT_GT(meanDifference(r[0], r[frames]), 1.0) << "the chase comes round by itself: nothing to crossfade";
   for (int i = 0; i < frames; ++i) {
     ASSERT_EQ(o[i].rgba.size(), r[i].rgba.size());
     int worst = 0;
     for (std::size_t c = 0; c < o[i].rgba.size(); ++c) {
+      const double early = static_cast<double>(i) / fade;
       const double expected =
-          i < fade ? (1.0 - static_cast<double>(i) / fade) * r[frames + i].rgba[c] + static_cast<double>(i) / fade * r[i].rgba[c]
-                   : r[i].rgba[c];
+          i < fade ? (1.0 - early) * r[frames + i].rgba[c] + early * r[i].rgba[c] : r[i].rgba[c];
       worst = std::max(worst, static_cast<int>(std::ceil(std::fabs(o[i].rgba[c] - expected) - 0.5)));
     }
     EXPECT_LE(worst, 0) << "frame " << i;
@@ -289,11 +290,13 @@ TEST(Clips, RefusedRequestsSayWhyAndWriteNothing) {
        "prores-4444"},
       {"opaque HAP Q with Frame Only set", {"-o", "clip.mov", "--codec", "hap-q", "--set", "Output=Frame Only"},
        "--codec hap-q carries no alpha, and \"Output\" is \"Frame Only\": choose hap-alpha or prores-4444"},
-      {"unknown codec", {"-o", "clip.mov", "--codec", "h264"}, "--codec takes hap-alpha, hap, hap-q or prores-4444, not \"h264\""},
+      {"unknown codec", {"-o", "clip.mov", "--codec", "h264"},
+       "--codec takes hap-alpha, hap, hap-q or prores-4444, not \"h264\""},
       {"codec for an mp4", {"-o", "clip.mp4", "--codec", "prores-4444"}, "--codec chooses the codec of a .mov file"},
       {"codec for PNG", {"-o", "frame.png", "--codec", "hap"}, "--codec chooses the codec of a .mov file, not of PNG"},
       {"loop with a frame count", {"-o", "clip.mov", "--loop-beats", "2", "--frames", "10"}, "leave out --frames"},
-      {"loop as an mp4", {"-o", "clip.mp4", "--loop-beats", "2"}, "--loop-beats writes .mov, .gif or a PNG sequence, not .mp4"},
+      {"loop as an mp4", {"-o", "clip.mp4", "--loop-beats", "2"},
+       "--loop-beats writes .mov, .gif or a PNG sequence, not .mp4"},
       {"loop as a contact sheet", {"--contact-sheet", "-o", "sheet.png", "--loop-beats", "2"}, "not a contact sheet"},
       {"loop shorter than 2 frames", {"-o", "clip.gif", "--loop-beats", "1", "--fps", "1", "--bpm", "900"},
        "fills less than 2 frames"},
@@ -344,7 +347,8 @@ TEST(Clips, AMissingEncoderOrAFailingFfmpegLeavesNoFile) {
     const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
     ASSERT_EQ(setenv("PATH", (bin.path().string() + ":" + path).c_str(), 1), 0);
     const fx::test::ToolRun run = runRenderTool(
-        {"-o", "clip.mov", "--codec", c.codec, "--size", "64x36", "--frames", "3", "--set", "Layout=Grid"}, folder.path());
+        {"-o", "clip.mov", "--codec", c.codec, "--size", "64x36", "--frames", "3", "--set", "Layout=Grid"},
+        folder.path());
     setenv("PATH", path.c_str(), 1);
     EXPECT_NE(run.exitCode, 0) << c.what;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
