@@ -1,7 +1,8 @@
 #pragma once
 
 // A build of the plugin in a host's effect slot, for the benchmarks that measure a library from
-// outside: loaded with dlopen, one instance at 1920 x 1080, driven only through plugMain.
+// outside: loaded with dlopen, one instance at the benchmark's output size (frameSize()), driven only
+// through plugMain.
 #include <GL/glew.h>
 
 #include <time.h>
@@ -29,7 +30,7 @@ class HostedPlugin {
       std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
       return nullptr;
     }
-    hosted->instance_ = fx::host::PluginInstance::create(*hosted->library_, kWidth, kHeight, &error);
+    hosted->instance_ = fx::host::PluginInstance::create(*hosted->library_, frameSize().width, frameSize().height, &error);
     if (!hosted->instance_) {
       std::fprintf(stderr, "cannot instantiate %s: %s\n", path.c_str(), error.c_str());
       return nullptr;

@@ -1,4 +1,5 @@
-// Cost of drawing borders at 1920 x 1080 over an input picture, "Over Input", a 3 x 3 grid, against
+// Cost of drawing borders at 1920 x 1080 (--size=3840x2160 or any <W>x<H> for another output and
+// input size) over an input picture, "Over Input", a 3 x 3 grid, against
 // a host's plain copy of that input: a full-screen triangle sampling the RGBA8 input with GL_NEAREST
 // into an RGBA8 framebuffer, finished with glFinish. A frame is what a host pays for it: one
 // process call through plugMain on the library loaded with dlopen, then glFinish.
@@ -293,6 +294,7 @@ void printTable(const Rig& r) {
                 "of the styles\n",
                 1000.0 * alone.wall, 1000.0 * alone.cpu, median(copyMs));
   }
+  std::printf("Size: %d x %d\n", bench::frameSize().width, bench::frameSize().height);
   std::printf("Library under test: %s\n", KORVA_PLUGIN_PATH);
   if (before) std::printf("Before: %s\n", gBeforePath.c_str());
   std::printf("Machine: %s, %u hardware threads; %s; load average at the end %s\n", cpuModel().c_str(),
@@ -309,6 +311,8 @@ int main(int argc, char** argv) {
     constexpr const char* kBefore = "--before=";
     if (i > 0 && std::strncmp(argv[i], kBefore, std::strlen(kBefore)) == 0) {
       gBeforePath = argv[i] + std::strlen(kBefore);
+    } else if (i > 0 && bench::takeSizeArgument(argv[i])) {
+      // the size is kept in bench::frameSize()
     } else {
       rest.push_back(argv[i]);
     }

@@ -1,13 +1,17 @@
 #pragma once
 
-// The host side of the renderer benchmarks: one renderer instance in a host's effect slot at
-// 1920 x 1080 (the renderer is linked in, so a benchmark can choose which programs it may build),
-// and the host's own plain copy of its input into its output.
+// The host side of the renderer benchmarks: one renderer instance in a host's effect slot at the
+// benchmark's output size, 1920 x 1080 unless --size= names another (the renderer is linked in, so a
+// benchmark can choose which programs it may build), and the host's own plain copy of its input into
+// its output.
 #include <GL/glew.h>
 
 #include <time.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,8 +23,33 @@
 
 namespace bench {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+// The output (and input) size the benchmarks draw at.
+struct FrameSize {
+  int width = 1920;
+  int height = 1080;
+};
+
+inline FrameSize& frameSize() {
+  static FrameSize size;
+  return size;
+}
+
+// Takes an argument --size=<width>x<height> (e.g. --size=3840x2160) into frameSize(); false for any
+// other argument. A malformed size stops the program.
+inline bool takeSizeArgument(const char* argument) {
+  constexpr const char* kSize = "--size=";
+  if (std::strncmp(argument, kSize, std::strlen(kSize)) != 0) return false;
+  int width = 0;
+  int height = 0;
+  char rest = 0;
+  if (std::sscanf(argument + std::strlen(kSize), "%dx%d%c", &width, &height, &rest) != 2 || width < 16 ||
+      height < 16 || width > 16384 || height > 16384) {
+    std::fprintf(stderr, "bad size %s: --size=<width>x<height>, e.g. --size=3840x2160\n", argument);
+    std::exit(2);
+  }
+  frameSize() = {width, height};
+  return true;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -77,7 +106,9 @@ class Slot {
     set(p.layout, 2.0f);
     set(p.columns, 3.0f);
     set(p.rows, 3.0f);
-    const fx::ffgl::FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
+    const FrameSize size = frameSize();
+    const fx::ffgl::FFGLViewportStruct viewport{0, 0, static_cast<fx::ffgl::FFUInt32>(size.width),
+                                                static_cast<fx::ffgl::FFUInt32>(size.height)};
     ready_ = plugin_.initGl(&viewport) == fx::ffgl::FF_SUCCESS;
     fx::StylePrograms::allowPerStylePrograms(true);
   }
@@ -87,7 +118,9 @@ class Slot {
   fx::Rimflare& plugin() { return plugin_; }
   void set(int index, float value) { plugin_.setFloatParameter(static_cast<fx::ffgl::FFUInt32>(index), value); }
   void frame(const fx::host::InputTexture& input, const fx::host::RenderTarget& target) {
-    fx::ffgl::FFGLTextureStruct record{kWidth, kHeight, kWidth, kHeight, input.texture()};
+    const auto width = static_cast<fx::ffgl::FFUInt32>(frameSize().width);
+    const auto height = static_cast<fx::ffgl::FFUInt32>(frameSize().height);
+    fx::ffgl::FFGLTextureStruct record{width, height, width, height, input.texture()};
     fx::ffgl::FFGLTextureStruct* inputs[] = {&record};
     const fx::ffgl::ProcessOpenGLStruct call{1, inputs, target.fbo()};
     plugin_.processOpenGl(&call);
@@ -102,10 +135,11 @@ class Slot {
 // host pays (GL_NEAREST sampling, RGBA8 into RGBA8) and the older yardstick (GL_LINEAR sampling).
 class Host {
  public:
-  Host() : target_(kWidth, kHeight) {
-    std::vector<std::uint8_t> picture(static_cast<size_t>(kWidth) * kHeight * 4);
+  Host() : target_(frameSize().width, frameSize().height) {
+    const FrameSize size = frameSize();
+    std::vector<std::uint8_t> picture(static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 4);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
-    input_ = std::make_unique<fx::host::InputTexture>(kWidth, kHeight, picture);
+    input_ = std::make_unique<fx::host::InputTexture>(size.width, size.height, picture);
     ready_ = copyProgram_.build(kHostCopyVertex, kHostCopyFragment, "host-copy");
     glGenVertexArrays(1, &emptyVao_);
     glGenSamplers(1, &nearest_);
