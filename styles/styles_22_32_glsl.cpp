@@ -63,8 +63,8 @@ vec4 sMarble(Ctx c, vec3 A, vec3 B) {
     return vec4(0.0);
   }
   vec2 q = vec2(c.u / (1.1 * c.T * c.det), 1.3 * c.b);
-  float w = fbm(q + vec2(0.05 * c.t * c.dir, 0.0), 4);
-  float n = fbm(1.4 * q + 2.2 * w, 5);
+  float w = fbm4(q + vec2(0.05 * c.t * c.dir, 0.0));
+  float n = fbm5(1.4 * q + 2.2 * w);
   // Fifth power by products, for the same reason as in Aqua.
   float k = 1.0 - abs(sin(n * 10.0));
   float k2 = k * k;
