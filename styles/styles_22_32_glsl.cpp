@@ -46,7 +46,7 @@ vec4 sAqua(Ctx c) {
     return vec4(0.0);
   }
   vec2 q = vec2(c.u / (0.8 * c.T * c.det), 1.5 * c.b);
-  float n = fbm(q + vec2(0.2 * c.t, -0.15 * c.t), 5);
+  float n = fbm5(q + vec2(0.2 * c.t, -0.15 * c.t));
   // Sixth power by products: pow() of a base that rounding could push below 0 is undefined.
   float k = 1.0 - abs(sin((n + 0.05 * c.t) * 12.0));
   float k2 = k * k;
@@ -80,7 +80,7 @@ vec4 sGoldFlame(Ctx c) {
     return vec4(0.0);
   }
   vec3 col = metal(c, c.A, 0.0, 1.0, 0.7);
-  float n = fbm(vec2(c.u / (0.45 * c.T * c.det), 2.2 * c.b - 1.3 * c.t), 5);
+  float n = fbm5(vec2(c.u / (0.45 * c.T * c.det), 2.2 * c.b - 1.3 * c.t));
   float f = smoothstep(0.5, 0.85, n) * (1.0 - smoothstep(0.0, 0.6, c.b));
   col = mix(col, 1.35 * c.B, f);
   return frameBase(c, col, 0.35);
