@@ -104,7 +104,7 @@ vec4 sFireFrame(Ctx c) {
   if (frameCover(c, 0.3) <= 0.0) {
     return vec4(0.0);
   }
-  float n = fbm(vec2(c.u / (0.6 * c.T * c.det), 1.4 * c.b - 1.6 * c.t), 5);
+  float n = fbm5(vec2(c.u / (0.6 * c.T * c.det), 1.4 * c.b - 1.6 * c.t));
   float f = clamp(1.8 * n - 0.9 * c.b, 0.0, 1.0);
   vec3 fire = mix(c.A, 1.3 * c.B, smoothstep(0.35, 0.95, f));
   vec3 red = c.A * (0.6 + 0.4 * (1.0 - clamp(c.b, 0.0, 1.0)));
@@ -119,8 +119,8 @@ vec4 sLava(Ctx c) {
     return vec4(0.0);
   }
   vec2 q = vec2(c.u / (0.9 * c.T * c.det) + 0.25 * c.t * c.dir, 1.2 * c.b);
-  float w = fbm(1.7 * q - 0.1 * c.t, 3);
-  float n = fbm(q + 1.5 * w, 5);
+  float w = fbm3(1.7 * q - 0.1 * c.t);
+  float n = fbm5(q + 1.5 * w);
   float crack = 1.0 - smoothstep(0.02, 0.09, abs(n - 0.5));
   vec3 col = mix(0.7 * c.A, 1.3 * c.B, crack) + 0.25 * c.B * smoothstep(0.6, 0.9, n);
   return frameBase(c, col, 0.3);
