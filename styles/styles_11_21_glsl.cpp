@@ -7,16 +7,26 @@ namespace fx {
 
 const char* const kStyles11To21Glsl = R"glsl(
 // 11 Star Sparkle: a line of A with five four-pointed stars of B drifting along it.
+const float kCos2_1 = -0.50484610;  // cos(2.1)
+const float kSin2_1 = 0.86320937;   // sin(2.1)
+
 vec4 sStars(Ctx c) {
   float m = cover(c.b, 0.0, 0.3, c.aa);
   float g = gl(distB(c, 0.0, 0.3), 0.7 * c.T * c.glow);
   vec3 col = c.A * m + 0.35 * c.A * g;
   float st = 0.0;
+  // Star i's size follows sin(2 t + 2.1 i): the sine and cosine of 2 t turned by 2.1 per star, two
+  // multiplications and an addition each instead of a sine per star.
+  float sinSize = sin(2.0 * c.t);
+  float cosSize = cos(2.0 * c.t);
   for (int i = 0; i < 5; ++i) {
     float fi = float(i);
     float pos = fract(0.03 * c.t * c.dir * (1.0 + 0.3 * fi) + hash11(fi + 9.0 * c.rnd)) * c.P;
     vec2 p = vec2(wrapD(c.u - pos, c.P), (c.b - 0.15) * c.T);
-    float s = c.T * (2.2 + 1.2 * sin(2.0 * c.t + 2.1 * fi));
+    float s = c.T * (2.2 + 1.2 * sinSize);
+    float turned = sinSize * kCos2_1 + cosSize * kSin2_1;
+    cosSize = cosSize * kCos2_1 - sinSize * kSin2_1;
+    sinSize = turned;
     // Farther along the path than 1.67 sizes both rays are 0 and the core below 1e-21.
     if (abs(p.x) < 1.7 * s) {
       st += star4(p, s);
