@@ -149,8 +149,13 @@ vec4 sRibbons(Ctx c) {
   }
   float acc = 0.0;
   float hi = 0.0;
+  // The nearer ribbon first: where the farther one has ended, the loop stops after one ribbon,
+  // and a group of fragments that all stop skips the second ribbon's noise. Both sums take the
+  // maximum, whose order does not matter.
+  float sNear = min(sC, sM);
+  float sFar = max(sC, sM);
   for (int k = 0; k < 2; ++k) {
-    float s = (k == 0) ? sC : sM;
+    float s = (k == 0) ? sNear : sFar;
     float x = clamp(s / max(L, 1.0), 0.0, 1.0);
     float centre = 0.45 + 1.5 * x * x;
     float wid = 0.95 * (1.0 - x) + 0.1;
@@ -162,6 +167,9 @@ vec4 sRibbons(Ctx c) {
       float bristle = 0.65 + 0.35 * sin((c.b - centre) * 9.0 / wid + 6.0 * grain);
       acc = max(acc, body * bristle);
       hi = max(hi, body * (1.0 - smoothstep(0.0, 0.35, d)));
+    }
+    if (sFar >= max(L, 1.0)) {
+      break;
     }
   }
   vec3 col = mix(c.A, c.B, 0.55 * hi);
