@@ -134,13 +134,19 @@ vec4 sRainbow(Ctx c) {
 vec4 sLightning(Ctx c) {
   float base = 0.4 * lineAt(c.b, 0.3, 0.06, c.aa);
   float bolt = 0.0;
+  // A four-octave sum lies in [0, 0.9375), so a course y stays within [-0.9, 1.35]: farther from
+  // it than the bolt's half-width (at most 0.11), a bolt's line is 0.
+  float reach = 0.11 + 2.0 * c.aa + 0.01;
   for (int i = 0; i < 3; ++i) {
+    // Beyond the widest bolt's reach no bolt lights the fragment: it leaves the loop, and a group
+    // of fragments that all leave it skips the other bolts' noise.
+    if (c.b <= -0.9 - reach || c.b >= 1.35 + reach) {
+      break;
+    }
     float fi = float(i);
     float tt = floor(c.t * (8.0 + 3.0 * fi));
     // The course scale deliberately ignores det.
     float w = 0.05 + 0.03 * fi;
-    // A four-octave sum lies in [0, 0.9375), so the course y stays within [-0.9, 1.35]: farther
-    // from it than the bolt's half-width, the line is 0.
     if (c.b > -0.9 - w - 2.0 * c.aa - 0.01 && c.b < 1.35 + w + 2.0 * c.aa + 0.01) {
       float y = 0.3 + 2.4 * (fbm(vec2(c.u / (c.T * (3.0 + fi)), 1.7 * tt + 9.0 * fi), 4) - 0.5);
       bolt += lineAt(c.b, y, w, 2.0 * c.aa) * (0.6 + 0.4 * hash11(tt + fi));
