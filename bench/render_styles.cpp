@@ -1,8 +1,10 @@
-// Cost of drawing borders at 1920 x 1080 (--size=3840x2160 or any <W>x<H> for another output and
-// input size) over an input picture, "Over Input", a 3 x 3 grid, against
+// Cost of drawing borders at 1920 x 1080 over an input picture, "Over Input", a 3 x 3 grid, against
 // a host's plain copy of that input: a full-screen triangle sampling the RGBA8 input with GL_NEAREST
 // into an RGBA8 framebuffer, finished with glFinish. A frame is what a host pays for it: one
 // process call through plugMain on the library loaded with dlopen, then glFinish.
+// Options besides Google Benchmark's: --before=<library> (a second build measured in the same
+// iterations), --size=<W>x<H> (the output and input size, e.g. --size=3840x2160), --rounds=<n>
+// (iterations per style, 5 by default).
 //  - HostCopy: the plain copy alone. Each timed copy follows an untimed one and a glFinish, so
 //    it is not charged for what ran before it (the driver's threads waking, caches holding other
 //    work's data).
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -171,7 +174,7 @@ void Style(benchmark::State& state) {
   state.counters["general_cpu_x_own"] = result.general.cpu / result.frame.cpu;
   state.counters["shared_cpu_x"] = result.shared.cpu / result.copy.cpu;
 }
-BENCHMARK(Style)->DenseRange(0, kStyles - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// Registered in main, with the number of iterations --rounds= names (5 by default).
 
 void ProcessCall(benchmark::State& state) {
   Rig* r = rig();
@@ -248,6 +251,8 @@ void printTable(const Rig& r) {
   std::vector<double> afterCpu;
   std::vector<double> prior;
   std::vector<double> priorCpu;
+  std::vector<double> ratio;
+  std::vector<double> ratioCpu;
   std::vector<double> general;
   std::vector<double> generalCpu;
   std::vector<double> shared;
@@ -256,8 +261,8 @@ void printTable(const Rig& r) {
   std::vector<double> oldCopyMs;
   std::printf("\n| # | style | copy ms (CPU) | older copy ms (CPU) | frame ms (CPU) | x copy (CPU) |%s after a live "
               "change: general program x frame (CPU) | all-styles x copy (CPU) |\n",
-              before ? " before ms (CPU) | before x copy (CPU) |" : "");
-  std::printf("|---|---|---|---|---|---|%s---|---|\n", before ? "---|---|" : "");
+              before ? " before ms (CPU) | before x copy (CPU) | after / before (CPU) |" : "");
+  std::printf("|---|---|---|---|---|---|%s---|---|\n", before ? "---|---|---|" : "");
   for (size_t i = 0; i < fx::kStyleCount; ++i) {
     if (!r.measured[i]) continue;
     const StyleResult& s = r.results[i];
@@ -273,8 +278,10 @@ void printTable(const Rig& r) {
     if (before) {
       prior.push_back(s.before.wall / s.copy.wall);
       priorCpu.push_back(s.before.cpu / s.copy.cpu);
-      std::printf(" %.1f (%.1f) | %.1f (%.1f) |", 1000.0 * s.before.wall, 1000.0 * s.before.cpu, prior.back(),
-                  priorCpu.back());
+      ratio.push_back(s.frame.wall / s.before.wall);
+      ratioCpu.push_back(s.frame.cpu / s.before.cpu);
+      std::printf(" %.1f (%.1f) | %.1f (%.1f) | %.2f (%.2f) |", 1000.0 * s.before.wall, 1000.0 * s.before.cpu,
+                  prior.back(), priorCpu.back(), ratio.back(), ratioCpu.back());
     }
     general.push_back(s.general.wall / s.frame.wall);
     generalCpu.push_back(s.general.cpu / s.frame.cpu);
@@ -283,10 +290,12 @@ void printTable(const Rig& r) {
   if (after.empty()) return;
   std::printf("| | median | %.1f | %.1f | | %.1f (%.1f) |", median(copyMs), median(oldCopyMs), median(after),
               median(afterCpu));
-  if (before) std::printf(" | %.1f (%.1f) |", median(prior), median(priorCpu));
+  if (before) {
+    std::printf(" | %.1f (%.1f) | %.2f (%.2f) |", median(prior), median(priorCpu), median(ratio), median(ratioCpu));
+  }
   std::printf(" %.2f (%.2f) | %.1f (%.1f) |\n", median(general), median(generalCpu), median(shared), median(sharedCpu));
   std::printf("| | worst | | | | %.1f (%.1f) |", worst(after), worst(afterCpu));
-  if (before) std::printf(" | %.1f (%.1f) |", worst(prior), worst(priorCpu));
+  if (before) std::printf(" | %.1f (%.1f) | %.2f (%.2f) |", worst(prior), worst(priorCpu), worst(ratio), worst(ratioCpu));
   std::printf(" %.2f (%.2f) | %.1f (%.1f) |\n", worst(general), worst(generalCpu), worst(shared), worst(sharedCpu));
   if (!r.copiesAlone.empty()) {
     const Timing alone = median(r.copiesAlone);
@@ -307,18 +316,31 @@ void printTable(const Rig& r) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::vector<char*> rest;
+  int rounds = 5;
   for (int i = 0; i < argc; ++i) {
     constexpr const char* kBefore = "--before=";
+    constexpr const char* kRounds = "--rounds=";
     if (i > 0 && std::strncmp(argv[i], kBefore, std::strlen(kBefore)) == 0) {
       gBeforePath = argv[i] + std::strlen(kBefore);
     } else if (i > 0 && bench::takeSizeArgument(argv[i])) {
       // the size is kept in bench::frameSize()
+    } else if (i > 0 && std::strncmp(argv[i], kRounds, std::strlen(kRounds)) == 0) {
+      rounds = std::atoi(argv[i] + std::strlen(kRounds));
+      if (rounds < 1) {
+        std::fprintf(stderr, "bad %s: --rounds=<iterations per style>, at least 1\n", argv[i]);
+        return 2;
+      }
     } else {
       rest.push_back(argv[i]);
     }
   }
   int restCount = static_cast<int>(rest.size());
   if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+  benchmark::RegisterBenchmark("Style", Style)
+      ->DenseRange(0, kStyles - 1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(rounds);
   benchmark::RunSpecifiedBenchmarks();
   if (Rig* r = rig()) printTable(*r);
   benchmark::Shutdown();
