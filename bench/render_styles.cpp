@@ -58,6 +58,7 @@ using bench::Timing;
 constexpr int kStyles = static_cast<int>(fx::kStyleCount);
 
 std::string gBeforePath;  // --before=<library>: a second build of the plugin measured in the same run
+bench::FrameSize gSize;   // --size=<width>x<height>: the output and input size
 
 // Medians of one style's iterations.
 struct StyleResult {
@@ -92,12 +93,12 @@ Rig* rig() {
     // untimed frame), so every timed frame draws with it, whichever build is measured.
     fx::host::requestSynchronousShaderCompiles();
     auto* r = new Rig();
-    r->host = std::make_unique<Host>();
-    r->after = HostedPlugin::load(KORVA_PLUGIN_PATH);
-    if (!gBeforePath.empty()) r->before = HostedPlugin::load(gBeforePath);
-    r->live = HostedPlugin::load(KORVA_PLUGIN_PATH);
-    r->own = std::make_unique<Slot>(true);
-    r->shared = std::make_unique<Slot>(false);
+    r->host = std::make_unique<Host>(gSize.width, gSize.height);
+    r->after = HostedPlugin::load(KORVA_PLUGIN_PATH, gSize.width, gSize.height);
+    if (!gBeforePath.empty()) r->before = HostedPlugin::load(gBeforePath, gSize.width, gSize.height);
+    r->live = HostedPlugin::load(KORVA_PLUGIN_PATH, gSize.width, gSize.height);
+    r->own = std::make_unique<Slot>(true, gSize);
+    r->shared = std::make_unique<Slot>(false, gSize);
     if (!r->host->ready() || !r->after || (!gBeforePath.empty() && !r->before) || !r->live || !r->own->ready() ||
         !r->shared->ready()) {
       std::fprintf(stderr, "GL initialise of the host or a plugin failed\n");
@@ -303,7 +304,7 @@ void printTable(const Rig& r) {
                 "of the styles\n",
                 1000.0 * alone.wall, 1000.0 * alone.cpu, median(copyMs));
   }
-  std::printf("Size: %d x %d\n", bench::frameSize().width, bench::frameSize().height);
+  std::printf("Size: %d x %d\n", gSize.width, gSize.height);
   std::printf("Library under test: %s\n", KORVA_PLUGIN_PATH);
   if (before) std::printf("Before: %s\n", gBeforePath.c_str());
   std::printf("Machine: %s, %u hardware threads; %s; load average at the end %s\n", cpuModel().c_str(),
@@ -322,8 +323,8 @@ int main(int argc, char** argv) {
     constexpr const char* kRounds = "--rounds=";
     if (i > 0 && std::strncmp(argv[i], kBefore, std::strlen(kBefore)) == 0) {
       gBeforePath = argv[i] + std::strlen(kBefore);
-    } else if (i > 0 && bench::takeSizeArgument(argv[i])) {
-      // the size is kept in bench::frameSize()
+    } else if (i > 0 && bench::takeSizeArgument(argv[i], &gSize)) {
+      // the size is kept in gSize
     } else if (i > 0 && std::strncmp(argv[i], kRounds, std::strlen(kRounds)) == 0) {
       rounds = std::atoi(argv[i] + std::strlen(kRounds));
       if (rounds < 1) {

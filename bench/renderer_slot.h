@@ -1,9 +1,8 @@
 #pragma once
 
-// The host side of the renderer benchmarks: one renderer instance in a host's effect slot at the
-// benchmark's output size, 1920 x 1080 unless --size= names another (the renderer is linked in, so a
-// benchmark can choose which programs it may build), and the host's own plain copy of its input into
-// its output.
+// The host side of the renderer benchmarks: one renderer instance in a host's effect slot at
+// 1920 x 1080 unless a size is given (the renderer is linked in, so a benchmark can choose which
+// programs it may build), and the host's own plain copy of its input into its output.
 #include <GL/glew.h>
 
 #include <time.h>
@@ -23,31 +22,26 @@
 
 namespace bench {
 
-// The output (and input) size the benchmarks draw at.
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// An output (and input) size of a benchmark run.
 struct FrameSize {
-  int width = 1920;
-  int height = 1080;
+  int width = kWidth;
+  int height = kHeight;
 };
 
-inline FrameSize& frameSize() {
-  static FrameSize size;
-  return size;
-}
-
-// Takes an argument --size=<width>x<height> (e.g. --size=3840x2160) into frameSize(); false for any
+// Reads an argument --size=<width>x<height> (e.g. --size=3840x2160) into *size; false for any
 // other argument. A malformed size stops the program.
-inline bool takeSizeArgument(const char* argument) {
+inline bool takeSizeArgument(const char* argument, FrameSize* size) {
   constexpr const char* kSize = "--size=";
   if (std::strncmp(argument, kSize, std::strlen(kSize)) != 0) return false;
-  int width = 0;
-  int height = 0;
   char rest = 0;
-  if (std::sscanf(argument + std::strlen(kSize), "%dx%d%c", &width, &height, &rest) != 2 || width < 16 ||
-      height < 16 || width > 16384 || height > 16384) {
-    std::fprintf(stderr, "bad size %s: --size=<width>x<height>, e.g. --size=3840x2160\n", argument);
+  if (std::sscanf(argument + std::strlen(kSize), "%dx%d%c", &size->width, &size->height, &rest) != 2 ||
+      size->width < 16 || size->height < 16 || size->width > 16384 || size->height > 16384) {
+    std::fprintf(stderr, "bad %s: --size=<width>x<height>, e.g. --size=3840x2160\n", argument);
     std::exit(2);
   }
-  frameSize() = {width, height};
   return true;
 }
 
@@ -99,16 +93,14 @@ void main() { color = texture(uInput, vUV); }
 // One renderer instance in a host's effect slot.
 class Slot {
  public:
-  explicit Slot(bool perStylePrograms) {
+  explicit Slot(bool perStylePrograms, FrameSize size = {}) : size_(size) {
     fx::StylePrograms::allowPerStylePrograms(perStylePrograms);
     const fx::RimflareParams& p = plugin_.params();
     set(p.output, 0.0f);
     set(p.layout, 2.0f);
     set(p.columns, 3.0f);
     set(p.rows, 3.0f);
-    const FrameSize size = frameSize();
-    const fx::ffgl::FFGLViewportStruct viewport{0, 0, static_cast<fx::ffgl::FFUInt32>(size.width),
-                                                static_cast<fx::ffgl::FFUInt32>(size.height)};
+    const fx::ffgl::FFGLViewportStruct viewport{0, 0, width(), height()};
     ready_ = plugin_.initGl(&viewport) == fx::ffgl::FF_SUCCESS;
     fx::StylePrograms::allowPerStylePrograms(true);
   }
@@ -118,15 +110,17 @@ class Slot {
   fx::Rimflare& plugin() { return plugin_; }
   void set(int index, float value) { plugin_.setFloatParameter(static_cast<fx::ffgl::FFUInt32>(index), value); }
   void frame(const fx::host::InputTexture& input, const fx::host::RenderTarget& target) {
-    const auto width = static_cast<fx::ffgl::FFUInt32>(frameSize().width);
-    const auto height = static_cast<fx::ffgl::FFUInt32>(frameSize().height);
-    fx::ffgl::FFGLTextureStruct record{width, height, width, height, input.texture()};
+    fx::ffgl::FFGLTextureStruct record{width(), height(), width(), height(), input.texture()};
     fx::ffgl::FFGLTextureStruct* inputs[] = {&record};
     const fx::ffgl::ProcessOpenGLStruct call{1, inputs, target.fbo()};
     plugin_.processOpenGl(&call);
   }
 
  private:
+  fx::ffgl::FFUInt32 width() const { return static_cast<fx::ffgl::FFUInt32>(size_.width); }
+  fx::ffgl::FFUInt32 height() const { return static_cast<fx::ffgl::FFUInt32>(size_.height); }
+
+  FrameSize size_;
   fx::Rimflare plugin_;
   bool ready_ = false;
 };
@@ -135,11 +129,10 @@ class Slot {
 // host pays (GL_NEAREST sampling, RGBA8 into RGBA8) and the older yardstick (GL_LINEAR sampling).
 class Host {
  public:
-  Host() : target_(frameSize().width, frameSize().height) {
-    const FrameSize size = frameSize();
-    std::vector<std::uint8_t> picture(static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 4);
+  explicit Host(int width = kWidth, int height = kHeight) : target_(width, height) {
+    std::vector<std::uint8_t> picture(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
-    input_ = std::make_unique<fx::host::InputTexture>(size.width, size.height, picture);
+    input_ = std::make_unique<fx::host::InputTexture>(width, height, picture);
     ready_ = copyProgram_.build(kHostCopyVertex, kHostCopyFragment, "host-copy");
     glGenVertexArrays(1, &emptyVao_);
     glGenSamplers(1, &nearest_);
