@@ -12,8 +12,10 @@ vec4 sMetalFrame(Ctx c, vec3 A, vec3 B, float shine) {
   vec3 col = vec3(0.0);
   if (frameCover(c, 0.35) > 0.0) {
     col = metal(c, A, 0.0, 1.0, shine);
-    // The grain deliberately ignores det.
-    float n = fbm(vec2(c.u / (0.5 * c.T), 2.0 * c.b), 3);
+    // The grain deliberately ignores det. Its three octaves written out cost the fragments beyond
+    // the frame (which run this branch masked) about what fbm's loop costs them, and spare the
+    // frame the loop's bookkeeping.
+    float n = fbm3(vec2(c.u / (0.5 * c.T), 2.0 * c.b));
     col *= 0.85 + 0.3 * n;
     float edge = lineAt(c.b, 0.03, 0.03, c.aa) + lineAt(c.b, 0.6, 0.03, c.aa);
     col += 0.25 * B * edge;
