@@ -10,28 +10,36 @@ const char* const kStyles11To21Glsl = R"glsl(
 const float kCos2_1 = -0.50484610;  // cos(2.1)
 const float kSin2_1 = 0.86320937;   // sin(2.1)
 
+// The light of star i (fi = i) whose size follows sinSize = sin(2 t + 2.1 i).
+float starLight(Ctx c, float fi, float sinSize) {
+  float pos = fract(0.03 * c.t * c.dir * (1.0 + 0.3 * fi) + hash11(fi + 9.0 * c.rnd)) * c.P;
+  vec2 p = vec2(wrapD(c.u - pos, c.P), (c.b - 0.15) * c.T);
+  float s = c.T * (2.2 + 1.2 * sinSize);
+  // Farther along the path than 1.67 sizes both rays are 0 and the core below 1e-21.
+  return abs(p.x) < 1.7 * s ? star4(p, s) : 0.0;
+}
+
 vec4 sStars(Ctx c) {
   float m = cover(c.b, 0.0, 0.3, c.aa);
   float g = gl(distB(c, 0.0, 0.3), 0.7 * c.T * c.glow);
   vec3 col = c.A * m + 0.35 * c.A * g;
-  float st = 0.0;
-  // Star i's size follows sin(2 t + 2.1 i): the sine and cosine of 2 t turned by 2.1 per star, two
-  // multiplications and an addition each instead of a sine per star.
-  float sinSize = sin(2.0 * c.t);
-  float cosSize = cos(2.0 * c.t);
-  for (int i = 0; i < 5; ++i) {
-    float fi = float(i);
-    float pos = fract(0.03 * c.t * c.dir * (1.0 + 0.3 * fi) + hash11(fi + 9.0 * c.rnd)) * c.P;
-    vec2 p = vec2(wrapD(c.u - pos, c.P), (c.b - 0.15) * c.T);
-    float s = c.T * (2.2 + 1.2 * sinSize);
-    float turned = sinSize * kCos2_1 + cosSize * kSin2_1;
-    cosSize = cosSize * kCos2_1 - sinSize * kSin2_1;
-    sinSize = turned;
-    // Farther along the path than 1.67 sizes both rays are 0 and the core below 1e-21.
-    if (abs(p.x) < 1.7 * s) {
-      st += star4(p, s);
-    }
-  }
+  // The stars' sizes: the sine and cosine of 2 t turned by 2.1 per star, a few products each
+  // instead of a sine per star. The five stars are written out: every fragment adds all five, and
+  // a loop's bookkeeping would cost a software rasteriser in each of them.
+  float sin0 = sin(2.0 * c.t);
+  float cos0 = cos(2.0 * c.t);
+  float sin1 = sin0 * kCos2_1 + cos0 * kSin2_1;
+  float cos1 = cos0 * kCos2_1 - sin0 * kSin2_1;
+  float sin2 = sin1 * kCos2_1 + cos1 * kSin2_1;
+  float cos2 = cos1 * kCos2_1 - sin1 * kSin2_1;
+  float sin3 = sin2 * kCos2_1 + cos2 * kSin2_1;
+  float cos3 = cos2 * kCos2_1 - sin2 * kSin2_1;
+  float sin4 = sin3 * kCos2_1 + cos3 * kSin2_1;
+  float st = starLight(c, 0.0, sin0);
+  st += starLight(c, 1.0, sin1);
+  st += starLight(c, 2.0, sin2);
+  st += starLight(c, 3.0, sin3);
+  st += starLight(c, 4.0, sin4);
   col += c.B * st;
   // The stars add light only.
   return vec4(col, 0.9 * m);
