@@ -54,17 +54,20 @@ vec4 sIceNeon(Ctx c) {
 }
 
 // 3 Red Neon: a tube with bright rims and three travelling hot spots.
+// Hot spot i (fi = i) at the fragment.
+float redNeonHot(Ctx c, float fi) {
+  float pos = fract(c.t * (0.05 + 0.03 * fi) * c.dir + c.rnd + 0.37 * fi) * c.P;
+  float d = wrapD(c.u - pos, c.P) / (3.5 * c.T);
+  return exp(-(d * d));
+}
+
 vec4 sRedNeon(Ctx c) {
   float tube = cover(c.b, 0.05, 0.7, c.aa);
   float edge = lineAt(c.b, 0.12, 0.08, c.aa) + lineAt(c.b, 0.62, 0.08, c.aa);
   float g = gl(distB(c, 0.05, 0.7), 1.1 * c.T * c.glow);
-  float hot = 0.0;
-  for (int i = 0; i < 3; ++i) {
-    float fi = float(i);
-    float pos = fract(c.t * (0.05 + 0.03 * fi) * c.dir + c.rnd + 0.37 * fi) * c.P;
-    float d = wrapD(c.u - pos, c.P) / (3.5 * c.T);
-    hot += exp(-(d * d));
-  }
+  // Every fragment adds all three spots: written out, they spare a software rasteriser the
+  // bookkeeping of a loop in each.
+  float hot = redNeonHot(c, 0.0) + redNeonHot(c, 1.0) + redNeonHot(c, 2.0);
   return vec4(c.A * (0.55 * tube + 0.6 * edge) + 0.6 * c.A * g + 0.9 * c.B * hot * (tube + 0.8 * g),
               0.6 * tube);
 }
