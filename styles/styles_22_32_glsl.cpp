@@ -160,17 +160,21 @@ vec4 sLightning(Ctx c) {
 
 // 32 Laser Pulse: two thin lines of A along which four pulses race a quarter path apart, each a
 // sharp head with a long tail that always lies on the side of smaller u.
+// Pulse i (fi = i), its head and tail, at the fragment.
+float laserPulse(Ctx c, float fi) {
+  float pos = fract(0.18 * c.t * c.dir + 0.25 * fi + c.rnd) * c.P;
+  float du = wrapD(c.u - pos, c.P);
+  float tail = exp(-max(-du, 0.0) / (12.0 * c.T))
+               * (du >= -40.0 * c.T && du <= 0.0 ? 1.0 : 0.0);
+  return tail + exp(-abs(du) / (0.8 * c.T));
+}
+
 vec4 sLaser(Ctx c) {
   float l1 = lineAt(c.b, 0.15, 0.045, c.aa);
   float l2 = lineAt(c.b, 0.85, 0.045, c.aa);
-  float pulses = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    float pos = fract(0.18 * c.t * c.dir + 0.25 * float(i) + c.rnd) * c.P;
-    float du = wrapD(c.u - pos, c.P);
-    float tail = exp(-max(-du, 0.0) / (12.0 * c.T))
-                 * (du >= -40.0 * c.T && du <= 0.0 ? 1.0 : 0.0);
-    pulses += tail + exp(-abs(du) / (0.8 * c.T));
-  }
+  // Every fragment adds all four pulses: written out, they spare a software rasteriser the
+  // bookkeeping of a loop in each.
+  float pulses = laserPulse(c, 0.0) + laserPulse(c, 1.0) + laserPulse(c, 2.0) + laserPulse(c, 3.0);
   float g = gl(distB(c, 0.1, 0.9), 0.6 * c.T * c.glow);
   float lines = l1 + l2;
   vec3 rgb = c.A * lines * (0.35 + pulses) + 0.4 * c.B * lines * pulses
