@@ -49,7 +49,8 @@ vec2 fbmNext(vec2 p) {
 
 // A software rasteriser runs a loop for a group of fragments until none of them needs another
 // iteration, so where a branch around the call leaves a group without the noise, the loop stops
-// after its first octave: callers whose noise lies behind such a branch use fbm.
+// after its first octave: callers whose noise lies behind such a branch over much of their mesh
+// use fbm.
 float fbm(vec2 p, int oct) {
   float s = 0.0;
   float a = 0.5;
