@@ -65,37 +65,21 @@ float fbm(vec2 p, int oct) {
   return s;
 }
 
-// fbm(p, 3), fbm(p, 4) and fbm(p, 5), the same sums without the loop, for callers whose every
-// fragment needs every octave: the loop's bookkeeping in each iteration costs a software
-// rasteriser about a sixth of an octave.
+// fbm(p, 3), fbm(p, 4) and fbm(p, 5), the same sums in the same order without the loop, for
+// callers whose every fragment needs every octave: the loop's bookkeeping in each iteration costs a
+// software rasteriser about a sixth of an octave. The octaves' points that fbm4 and fbm5 repeat
+// are the same expressions, which the compiler computes once.
 float fbm3(vec2 p) {
-  float s = 0.5 * vnoise(p);
-  p = fbmNext(p);
-  s += 0.25 * vnoise(p);
-  p = fbmNext(p);
-  return s + 0.125 * vnoise(p);
+  vec2 p1 = fbmNext(p);
+  return 0.5 * vnoise(p) + 0.25 * vnoise(p1) + 0.125 * vnoise(fbmNext(p1));
 }
 
 float fbm4(vec2 p) {
-  float s = 0.5 * vnoise(p);
-  p = fbmNext(p);
-  s += 0.25 * vnoise(p);
-  p = fbmNext(p);
-  s += 0.125 * vnoise(p);
-  p = fbmNext(p);
-  return s + 0.0625 * vnoise(p);
+  return fbm3(p) + 0.0625 * vnoise(fbmNext(fbmNext(fbmNext(p))));
 }
 
 float fbm5(vec2 p) {
-  float s = 0.5 * vnoise(p);
-  p = fbmNext(p);
-  s += 0.25 * vnoise(p);
-  p = fbmNext(p);
-  s += 0.125 * vnoise(p);
-  p = fbmNext(p);
-  s += 0.0625 * vnoise(p);
-  p = fbmNext(p);
-  return s + 0.03125 * vnoise(p);
+  return fbm4(p) + 0.03125 * vnoise(fbmNext(fbmNext(fbmNext(fbmNext(p)))));
 }
 
 vec3 hsv2rgb(vec3 c) {
