@@ -1,7 +1,8 @@
 #pragma once
 
 // A build of the plugin in a host's effect slot, for the benchmarks that measure a library from
-// outside: loaded with dlopen, one instance at 1920 x 1080, driven only through plugMain.
+// outside: loaded with dlopen, one instance (at 1920 x 1080 unless asked otherwise), driven only
+// through plugMain.
 #include <GL/glew.h>
 
 #include <time.h>
@@ -21,7 +22,7 @@ namespace bench {
 // it, driven only through plugMain.
 class HostedPlugin {
  public:
-  static std::unique_ptr<HostedPlugin> load(const std::string& path) {
+  static std::unique_ptr<HostedPlugin> load(const std::string& path, int width = kWidth, int height = kHeight) {
     std::string error;
     auto hosted = std::unique_ptr<HostedPlugin>(new HostedPlugin());
     hosted->library_ = fx::host::PluginLibrary::load(path, &error);
@@ -29,7 +30,7 @@ class HostedPlugin {
       std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
       return nullptr;
     }
-    hosted->instance_ = fx::host::PluginInstance::create(*hosted->library_, kWidth, kHeight, &error);
+    hosted->instance_ = fx::host::PluginInstance::create(*hosted->library_, width, height, &error);
     if (!hosted->instance_) {
       std::fprintf(stderr, "cannot instantiate %s: %s\n", path.c_str(), error.c_str());
       return nullptr;
