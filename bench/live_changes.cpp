@@ -144,14 +144,8 @@ int measureChild(const std::string& library, int width, int height) {
   return 0;
 }
 
-// The output size the measurements draw at.
-struct Size {
-  int width = bench::kWidth;
-  int height = bench::kHeight;
-};
-
-bool runMeasurement(const std::string& self, const std::string& library, const Size& size, const Driver& driver,
-                    const std::string& cache, std::vector<ChangeResult>* results) {
+bool runMeasurement(const std::string& self, const std::string& library, const bench::FrameSize& size,
+                    const Driver& driver, const std::string& cache, std::vector<ChangeResult>* results) {
   std::vector<std::string> added = driver.environment;
   added.push_back(bench::shaderCacheSetting(cache));
   std::string out;
@@ -178,18 +172,13 @@ int main(int argc, char** argv) {
   }
   std::vector<std::pair<std::string, std::string>> libraries;  // label, path
   std::string after = KORVA_PLUGIN_PATH;
-  Size size;
+  bench::FrameSize size;
   for (int i = 1; i < argc; ++i) {
     constexpr const char* kBefore = "--before=";
-    constexpr const char* kSize = "--size=";
     if (std::strncmp(argv[i], kBefore, std::strlen(kBefore)) == 0) {
       libraries.emplace_back("before", argv[i] + std::strlen(kBefore));
-    } else if (std::strncmp(argv[i], kSize, std::strlen(kSize)) == 0) {
-      if (std::sscanf(argv[i] + std::strlen(kSize), "%dx%d", &size.width, &size.height) != 2 || size.width < 2 ||
-          size.height < 2) {
-        std::fprintf(stderr, "--size wants WIDTHxHEIGHT, such as 960x540\n");
-        return 1;
-      }
+    } else if (bench::takeSizeArgument(argv[i], &size)) {
+      continue;
     } else {
       after = argv[i];
     }

@@ -2,6 +2,9 @@
 // a host's plain copy of that input: a full-screen triangle sampling the RGBA8 input with GL_NEAREST
 // into an RGBA8 framebuffer, finished with glFinish. A frame is what a host pays for it: one
 // process call through plugMain on the library loaded with dlopen, then glFinish.
+// Options besides Google Benchmark's: --before=<library> (a second build measured in the same
+// iterations), --size=<W>x<H> (the output and input size, e.g. --size=3840x2160), --rounds=<n>
+// (iterations per style, 5 by default).
 //  - HostCopy: the plain copy alone. Each timed copy follows an untimed one and a glFinish, so
 //    it is not charged for what ran before it (the driver's threads waking, caches holding other
 //    work's data).
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -54,6 +58,7 @@ using bench::Timing;
 constexpr int kStyles = static_cast<int>(fx::kStyleCount);
 
 std::string gBeforePath;  // --before=<library>: a second build of the plugin measured in the same run
+bench::FrameSize gSize;   // --size=<width>x<height>: the output and input size
 
 // Medians of one style's iterations.
 struct StyleResult {
@@ -88,12 +93,12 @@ Rig* rig() {
     // untimed frame), so every timed frame draws with it, whichever build is measured.
     fx::host::requestSynchronousShaderCompiles();
     auto* r = new Rig();
-    r->host = std::make_unique<Host>();
-    r->after = HostedPlugin::load(KORVA_PLUGIN_PATH);
-    if (!gBeforePath.empty()) r->before = HostedPlugin::load(gBeforePath);
-    r->live = HostedPlugin::load(KORVA_PLUGIN_PATH);
-    r->own = std::make_unique<Slot>(true);
-    r->shared = std::make_unique<Slot>(false);
+    r->host = std::make_unique<Host>(gSize.width, gSize.height);
+    r->after = HostedPlugin::load(KORVA_PLUGIN_PATH, gSize.width, gSize.height);
+    if (!gBeforePath.empty()) r->before = HostedPlugin::load(gBeforePath, gSize.width, gSize.height);
+    r->live = HostedPlugin::load(KORVA_PLUGIN_PATH, gSize.width, gSize.height);
+    r->own = std::make_unique<Slot>(true, gSize);
+    r->shared = std::make_unique<Slot>(false, gSize);
     if (!r->host->ready() || !r->after || (!gBeforePath.empty() && !r->before) || !r->live || !r->own->ready() ||
         !r->shared->ready()) {
       std::fprintf(stderr, "GL initialise of the host or a plugin failed\n");
@@ -176,7 +181,7 @@ void Style(benchmark::State& state) {
   state.counters["general_cpu_x_own"] = result.general.cpu / result.frame.cpu;
   state.counters["shared_cpu_x"] = result.shared.cpu / result.copy.cpu;
 }
-BENCHMARK(Style)->DenseRange(0, kStyles - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// Registered in main, with the number of iterations --rounds= names (5 by default).
 
 void ProcessCall(benchmark::State& state) {
   Rig* r = rig();
@@ -253,6 +258,8 @@ void printTable(const Rig& r) {
   std::vector<double> afterCpu;
   std::vector<double> prior;
   std::vector<double> priorCpu;
+  std::vector<double> ratio;
+  std::vector<double> ratioCpu;
   std::vector<double> general;
   std::vector<double> generalCpu;
   std::vector<double> shared;
@@ -261,8 +268,8 @@ void printTable(const Rig& r) {
   std::vector<double> oldCopyMs;
   std::printf("\n| # | style | copy ms (CPU) | older copy ms (CPU) | frame ms (CPU) | x copy (CPU) |%s after a live "
               "change: general program x frame (CPU) | all-styles x copy (CPU) |\n",
-              before ? " before ms (CPU) | before x copy (CPU) |" : "");
-  std::printf("|---|---|---|---|---|---|%s---|---|\n", before ? "---|---|" : "");
+              before ? " before ms (CPU) | before x copy (CPU) | after / before (CPU) |" : "");
+  std::printf("|---|---|---|---|---|---|%s---|---|\n", before ? "---|---|---|" : "");
   for (size_t i = 0; i < fx::kStyleCount; ++i) {
     if (!r.measured[i]) continue;
     const StyleResult& s = r.results[i];
@@ -278,8 +285,10 @@ void printTable(const Rig& r) {
     if (before) {
       prior.push_back(s.before.wall / s.copy.wall);
       priorCpu.push_back(s.before.cpu / s.copy.cpu);
-      std::printf(" %.1f (%.1f) | %.1f (%.1f) |", 1000.0 * s.before.wall, 1000.0 * s.before.cpu, prior.back(),
-                  priorCpu.back());
+      ratio.push_back(s.frame.wall / s.before.wall);
+      ratioCpu.push_back(s.frame.cpu / s.before.cpu);
+      std::printf(" %.1f (%.1f) | %.1f (%.1f) | %.2f (%.2f) |", 1000.0 * s.before.wall, 1000.0 * s.before.cpu,
+                  prior.back(), priorCpu.back(), ratio.back(), ratioCpu.back());
     }
     general.push_back(s.general.wall / s.frame.wall);
     generalCpu.push_back(s.general.cpu / s.frame.cpu);
@@ -288,10 +297,12 @@ void printTable(const Rig& r) {
   if (after.empty()) return;
   std::printf("| | median | %.1f | %.1f | | %.1f (%.1f) |", median(copyMs), median(oldCopyMs), median(after),
               median(afterCpu));
-  if (before) std::printf(" | %.1f (%.1f) |", median(prior), median(priorCpu));
+  if (before) {
+    std::printf(" | %.1f (%.1f) | %.2f (%.2f) |", median(prior), median(priorCpu), median(ratio), median(ratioCpu));
+  }
   std::printf(" %.2f (%.2f) | %.1f (%.1f) |\n", median(general), median(generalCpu), median(shared), median(sharedCpu));
   std::printf("| | worst | | | | %.1f (%.1f) |", worst(after), worst(afterCpu));
-  if (before) std::printf(" | %.1f (%.1f) |", worst(prior), worst(priorCpu));
+  if (before) std::printf(" | %.1f (%.1f) | %.2f (%.2f) |", worst(prior), worst(priorCpu), worst(ratio), worst(ratioCpu));
   std::printf(" %.2f (%.2f) | %.1f (%.1f) |\n", worst(general), worst(generalCpu), worst(shared), worst(sharedCpu));
   if (!r.copiesAlone.empty()) {
     const Timing alone = median(r.copiesAlone);
@@ -299,6 +310,7 @@ void printTable(const Rig& r) {
                 "of the styles\n",
                 1000.0 * alone.wall, 1000.0 * alone.cpu, median(copyMs));
   }
+  std::printf("Size: %d x %d\n", gSize.width, gSize.height);
   std::printf("Library under test: %s\n", KORVA_PLUGIN_PATH);
   if (before) std::printf("Before: %s\n", gBeforePath.c_str());
   std::printf("Machine: %s, %u hardware threads; %s; load average at the end %s\n", cpuModel().c_str(),
@@ -311,16 +323,31 @@ void printTable(const Rig& r) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::vector<char*> rest;
+  int rounds = 5;
   for (int i = 0; i < argc; ++i) {
     constexpr const char* kBefore = "--before=";
+    constexpr const char* kRounds = "--rounds=";
     if (i > 0 && std::strncmp(argv[i], kBefore, std::strlen(kBefore)) == 0) {
       gBeforePath = argv[i] + std::strlen(kBefore);
+    } else if (i > 0 && bench::takeSizeArgument(argv[i], &gSize)) {
+      // the size is kept in gSize
+    } else if (i > 0 && std::strncmp(argv[i], kRounds, std::strlen(kRounds)) == 0) {
+      rounds = std::atoi(argv[i] + std::strlen(kRounds));
+      if (rounds < 1) {
+        std::fprintf(stderr, "bad %s: --rounds=<iterations per style>, at least 1\n", argv[i]);
+        return 2;
+      }
     } else {
       rest.push_back(argv[i]);
     }
   }
   int restCount = static_cast<int>(rest.size());
   if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+  benchmark::RegisterBenchmark("Style", Style)
+      ->DenseRange(0, kStyles - 1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(rounds);
   benchmark::RunSpecifiedBenchmarks();
   if (Rig* r = rig()) printTable(*r);
   benchmark::Shutdown();

@@ -1,13 +1,16 @@
 #pragma once
 
 // The host side of the renderer benchmarks: one renderer instance in a host's effect slot at
-// 1920 x 1080 (the renderer is linked in, so a benchmark can choose which programs it may build),
-// and the host's own plain copy of its input into its output.
+// 1920 x 1080 unless a size is given (the renderer is linked in, so a benchmark can choose which
+// programs it may build), and the host's own plain copy of its input into its output.
 #include <GL/glew.h>
 
 #include <time.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,6 +24,26 @@ namespace bench {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+
+// An output (and input) size of a benchmark run.
+struct FrameSize {
+  int width = kWidth;
+  int height = kHeight;
+};
+
+// Reads an argument --size=<width>x<height> (e.g. --size=3840x2160) into *size; false for any
+// other argument. A malformed size stops the program.
+inline bool takeSizeArgument(const char* argument, FrameSize* size) {
+  constexpr const char* kSize = "--size=";
+  if (std::strncmp(argument, kSize, std::strlen(kSize)) != 0) return false;
+  char rest = 0;
+  if (std::sscanf(argument + std::strlen(kSize), "%dx%d%c", &size->width, &size->height, &rest) != 2 ||
+      size->width < 16 || size->height < 16 || size->width > 16384 || size->height > 16384) {
+    std::fprintf(stderr, "bad %s: --size=<width>x<height>, e.g. --size=3840x2160\n", argument);
+    std::exit(2);
+  }
+  return true;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -70,14 +93,14 @@ void main() { color = texture(uInput, vUV); }
 // One renderer instance in a host's effect slot.
 class Slot {
  public:
-  explicit Slot(bool perStylePrograms) {
+  explicit Slot(bool perStylePrograms, FrameSize size = {}) : size_(size) {
     fx::StylePrograms::allowPerStylePrograms(perStylePrograms);
     const fx::RimflareParams& p = plugin_.params();
     set(p.output, 0.0f);
     set(p.layout, 2.0f);
     set(p.columns, 3.0f);
     set(p.rows, 3.0f);
-    const fx::ffgl::FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
+    const fx::ffgl::FFGLViewportStruct viewport{0, 0, width(), height()};
     ready_ = plugin_.initGl(&viewport) == fx::ffgl::FF_SUCCESS;
     fx::StylePrograms::allowPerStylePrograms(true);
   }
@@ -87,13 +110,17 @@ class Slot {
   fx::Rimflare& plugin() { return plugin_; }
   void set(int index, float value) { plugin_.setFloatParameter(static_cast<fx::ffgl::FFUInt32>(index), value); }
   void frame(const fx::host::InputTexture& input, const fx::host::RenderTarget& target) {
-    fx::ffgl::FFGLTextureStruct record{kWidth, kHeight, kWidth, kHeight, input.texture()};
+    fx::ffgl::FFGLTextureStruct record{width(), height(), width(), height(), input.texture()};
     fx::ffgl::FFGLTextureStruct* inputs[] = {&record};
     const fx::ffgl::ProcessOpenGLStruct call{1, inputs, target.fbo()};
     plugin_.processOpenGl(&call);
   }
 
  private:
+  fx::ffgl::FFUInt32 width() const { return static_cast<fx::ffgl::FFUInt32>(size_.width); }
+  fx::ffgl::FFUInt32 height() const { return static_cast<fx::ffgl::FFUInt32>(size_.height); }
+
+  FrameSize size_;
   fx::Rimflare plugin_;
   bool ready_ = false;
 };

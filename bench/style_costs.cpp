@@ -1,4 +1,4 @@
-// Where the time of a style's own program goes, at 1920 x 1080, a 3 x 3 grid, "Over Black" (the
+// Where the time of a style's own program goes, at 1920 x 1080 (or the size --size=<W>x<H> names), a 3 x 3 grid, "Over Black" (the
 // border pass alone), one run. A timed tool, not a benchmark library run: for each style (all, or
 // the indices given as arguments) it prints
 //  - how many fragments the border mesh makes the program shade, per pixel of the output, the
@@ -97,7 +97,10 @@ constexpr size_t kVariantCount = sizeof kVariants / sizeof kVariants[0];
 
 int main(int argc, char** argv) {
   std::vector<int> styles;
-  for (int i = 1; i < argc; ++i) styles.push_back(std::atoi(argv[i]));
+  bench::FrameSize size;
+  for (int i = 1; i < argc; ++i) {
+    if (!bench::takeSizeArgument(argv[i], &size)) styles.push_back(std::atoi(argv[i]));
+  }
   if (styles.empty()) {
     for (int s = 0; s < static_cast<int>(fx::kStyleCount); ++s) styles.push_back(s);
   }
@@ -106,15 +109,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "needs a GL context with parallel shader compile\n");
     return 1;
   }
-  Host host;
+  Host host(size.width, size.height);
   std::vector<std::unique_ptr<Slot>> slots;
   for (size_t v = 0; v < kVariantCount; ++v) {
-    slots.push_back(std::make_unique<Slot>(true));
+    slots.push_back(std::make_unique<Slot>(true, size));
     slots.back()->set(slots.back()->plugin().params().output, 2.0f);  // "Over Black"
   }
   GLuint query = 0;
   glGenQueries(1, &query);
-  const double pixels = static_cast<double>(bench::kWidth) * bench::kHeight;
+  const double pixels = static_cast<double>(size.width) * size.height;
 
   std::printf("| # | style | fragments / px | drawn %% | band %% | seam %% | fade %% | invisible %% | full | no seam | "
               "1 octave | flat | copy (CPU ms) |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");

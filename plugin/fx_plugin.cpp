@@ -165,6 +165,7 @@ void FxPlugin::advanceBeat() {
   if (frameCount_ == 0) {
     beatIndex_ = index;
     beatPosition_ = beatCount_ + fraction;
+    keepHostBar();
     return;
   }
   // The beat modes follow the position's phase, so the position never moves back: a phase behind
@@ -183,6 +184,17 @@ void FxPlugin::advanceBeat() {
   beatCount_ += 1.0;
   beatIndex_ = index;
   beatPosition_ = beatCount_ + fraction;
+  keepHostBar();
+}
+
+// The beat count starts at 0 on whatever beat of the bar the first frame fell on, and counts a jump
+// of the host's transport (or the host's first phase after the plugin's own count) as one beat
+// however far it went, so it loses the host's bar. The bar offset puts the bar back, at once and
+// with the least growth that does so (0 to 3 beats): the count plus the offset never moves back,
+// and a grid laid over it never steps back or repeats a period.
+void FxPlugin::keepHostBar() {
+  const double behind = std::fmod(static_cast<double>(beatIndex_) - beatCount_ - barOffset_, 4.0);
+  barOffset_ += behind < 0.0 ? behind + 4.0 : behind;
 }
 
 // A host that sends no beat info (or none yet) has no bar phase to follow: the beat then runs on

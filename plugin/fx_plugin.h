@@ -93,6 +93,11 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   int beatIndex() const { return beatIndex_; }
   double beatCount() const { return beatCount_; }
   double beatPosition() const { return beatPosition_; }
+  // Whole beats that lay the host's bar over the beat count: beatCount() + barOffset() is the host's
+  // beat within its bar, modulo 4, so a grid of two beats or more that counts from
+  // beatPosition() + barOffset() starts its periods on the host's bar. 0 while the plugin counts
+  // beats itself; it only ever grows.
+  double barOffset() const { return barOffset_; }
   std::uint64_t frameCount() const { return frameCount_; }
   GLuint inputTexture() const { return inputTexture_; }
   int inputWidth() const { return inputWidth_; }
@@ -121,6 +126,7 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   void advanceClock();
   void advanceBeat();
   void advanceOwnBeat();
+  void keepHostBar();
   bool validIndex(FFUInt32 index) const { return index < static_cast<FFUInt32>(paramCount_); }
 
   PluginIdentity identity_;
@@ -134,6 +140,7 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   int beatIndex_ = 0;
   double beatCount_ = 0.0;
   double beatPosition_ = 0.0;
+  double barOffset_ = 0.0;
   std::uint64_t frameCount_ = 0;
   // The clock reading of the previous frame: the wall clock, or the host time for an offline render.
   double lastClock_ = 0.0;

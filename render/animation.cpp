@@ -19,7 +19,11 @@ struct BeatGrid {
 
 BeatGrid beatGrid(const AnimationInputs& inputs) {
   const float beatsPerPeriod = kBeatsPerPeriod[std::clamp(inputs.beatRate, 0, 5)];
-  double periods = inputs.beatPosition / static_cast<double>(beatsPerPeriod);
+  // Periods longer than a beat keep the host's bar: "2 Beats" start on its first and third beats,
+  // "1 Bar" on its first, "2 Bars" on the first of every second bar from the first bar seen. A beat
+  // or less divides every beat alike and needs no bar.
+  const double beats = beatsPerPeriod > 1.0f ? inputs.beatPosition + inputs.barOffset : inputs.beatPosition;
+  double periods = beats / static_cast<double>(beatsPerPeriod);
   // A host may send any beat position; keep the index conversion defined.
   if (!std::isfinite(periods)) {
     periods = 0.0;

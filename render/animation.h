@@ -41,6 +41,9 @@ struct AnimationInputs {
   double elapsedSeconds = 0.0;  // FxPlugin::elapsedSeconds()
   float bpm = 120.0f;           // FxPlugin::bpm()
   double beatPosition = 0.0;    // FxPlugin::beatPosition()
+  // FxPlugin::barOffset(): the periods of two beats and more count from beatPosition + barOffset,
+  // so that they start on the host's bar; shorter periods count from beatPosition alone.
+  double barOffset = 0.0;
   int outputWidth = 0;          // FxPlugin::outputWidth()
   int outputHeight = 0;         // FxPlugin::outputHeight()
   // takeTrigger("Flash"), taken right before computeSliceData and only on frames that draw, so a

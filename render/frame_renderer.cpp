@@ -268,6 +268,7 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
   animation.elapsedSeconds = inputs.elapsedSeconds;
   animation.bpm = inputs.bpm;
   animation.beatPosition = inputs.beatPosition;
+  animation.barOffset = inputs.barOffset;
   animation.flashFired = settings.flashPending;
   const SliceDataSource source{drawn.outlines, drawn.enabled, drawn.drawn, drawn.pathLengths, drawn.extents};
   computeSliceData(sliceCount, source, animation, animation_, sliceTexels_);

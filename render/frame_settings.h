@@ -77,6 +77,7 @@ struct FrameInputs {
   double elapsedSeconds = 0.0;
   float bpm = 120.0f;
   double beatPosition = 0.0;
+  double barOffset = 0.0;
   // An offline render has no frame to keep short, and every frame must show its geometry.
   bool rendersOffline = false;
 };

@@ -34,6 +34,7 @@ void Rimflare::renderFrame() {
   inputs.elapsedSeconds = elapsedSeconds();
   inputs.bpm = bpm();
   inputs.beatPosition = beatPosition();
+  inputs.barOffset = barOffset();
   inputs.rendersOffline = rendersOffline();
   // "Flash" is taken only by a frame that draws borders, so a press while nothing is drawn shows on
   // the next frame that does.

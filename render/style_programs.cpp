@@ -217,8 +217,8 @@ void StylePrograms::finish(int style, Entry& built, ShaderProgram::BuildState re
       // general program's style on the all-styles program.
       const Entry& general = entry(style, kGeneral);
       const char* const stays = &built == &general ? "rimflare" : general.program.label().c_str();
-      logMessage("KORVA program '%s' build failed - style %d stays on program '%s': %s", built.program.label().c_str(),
-                 style, stays, failure.c_str());
+      logMessage("KORVA program '%s' build failed - style '%s' stays on program '%s': %s", built.program.label().c_str(),
+                 stylePresets[static_cast<std::size_t>(style)].name, stays, failure.c_str());
       break;
     }
     case ShaderProgram::BuildState::kPending:

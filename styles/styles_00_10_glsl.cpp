@@ -54,40 +54,51 @@ vec4 sIceNeon(Ctx c) {
 }
 
 // 3 Red Neon: a tube with bright rims and three travelling hot spots.
+// Hot spot i (fi = i) at the fragment.
+float redNeonHot(Ctx c, float fi) {
+  float pos = fract(c.t * (0.05 + 0.03 * fi) * c.dir + c.rnd + 0.37 * fi) * c.P;
+  float d = wrapD(c.u - pos, c.P) / (3.5 * c.T);
+  return exp(-(d * d));
+}
+
 vec4 sRedNeon(Ctx c) {
   float tube = cover(c.b, 0.05, 0.7, c.aa);
   float edge = lineAt(c.b, 0.12, 0.08, c.aa) + lineAt(c.b, 0.62, 0.08, c.aa);
   float g = gl(distB(c, 0.05, 0.7), 1.1 * c.T * c.glow);
-  float hot = 0.0;
-  for (int i = 0; i < 3; ++i) {
-    float fi = float(i);
-    float pos = fract(c.t * (0.05 + 0.03 * fi) * c.dir + c.rnd + 0.37 * fi) * c.P;
-    float d = wrapD(c.u - pos, c.P) / (3.5 * c.T);
-    hot += exp(-(d * d));
-  }
+  // Every fragment adds all three spots: written out, they spare a software rasteriser the
+  // bookkeeping of a loop in each.
+  float hot = redNeonHot(c, 0.0) + redNeonHot(c, 1.0) + redNeonHot(c, 2.0);
   return vec4(c.A * (0.55 * tube + 0.6 * edge) + 0.6 * c.A * g + 0.9 * c.B * hot * (tube + 0.8 * g),
               0.6 * tube);
 }
 
 // 4 Triple Tech: three lines, two capsules sliding on each; the middle line runs the other way.
+// Capsule k (0 or 1) of the line at pos (line fi = i), sliding at sp.
+float tripleCapsule(Ctx c, float pos, float sp, float fi, float k) {
+  float ppos = fract(c.t * sp + 3.0 * c.rnd + 0.5 * k + 0.21 * fi) * c.P;
+  float du = wrapD(c.u - ppos, c.P);
+  return (1.0 - smoothstep(0.9 * c.T, 1.1 * c.T, abs(du))) * lineAt(c.b, pos, 0.12, c.aa);
+}
+
+// Line fi (i) and its two capsules, sliding in direction s, added to l and cap.
+void tripleLine(Ctx c, float fi, float s, inout float l, inout float cap) {
+  float pos = 0.12 + 0.38 * fi;
+  l += lineAt(c.b, pos, 0.055, c.aa);
+  float sp = (0.04 + 0.025 * fi) * s * c.dir;
+  cap += tripleCapsule(c, pos, sp, fi, 0.0);
+  cap += tripleCapsule(c, pos, sp, fi, 1.0);
+}
+
 vec4 sTriple(Ctx c) {
   float l = 0.0;
   float cap = 0.0;
   // Lines and capsules lie within the band (the outer ones 0.12 from its edges, 0.12 wide at
-  // most): beyond it only the glow shows.
+  // most): beyond it only the glow shows. The lines are written out rather than looped over: a software
+  // rasteriser runs a loop's bookkeeping in every iteration.
   if (c.b > -c.aa && c.b < 1.0 + c.aa) {
-    for (int i = 0; i < 3; ++i) {
-      float fi = float(i);
-      float pos = 0.12 + 0.38 * fi;
-      l += lineAt(c.b, pos, 0.055, c.aa);
-      float s = i == 1 ? 1.0 : -1.0;
-      float sp = (0.04 + 0.025 * fi) * s * c.dir;
-      for (int k = 0; k < 2; ++k) {
-        float ppos = fract(c.t * sp + 3.0 * c.rnd + 0.5 * float(k) + 0.21 * fi) * c.P;
-        float du = wrapD(c.u - ppos, c.P);
-        cap += (1.0 - smoothstep(0.9 * c.T, 1.1 * c.T, abs(du))) * lineAt(c.b, pos, 0.12, c.aa);
-      }
-    }
+    tripleLine(c, 0.0, -1.0, l, cap);
+    tripleLine(c, 1.0, 1.0, l, cap);
+    tripleLine(c, 2.0, -1.0, l, cap);
   }
   float g = gl(distB(c, 0.1, 0.9), 0.7 * c.T * c.glow);
   return vec4(0.85 * c.A * l + 1.1 * c.B * cap + 0.35 * c.A * g, 0.8 * min(l + cap, 1.0));

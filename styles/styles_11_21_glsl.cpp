@@ -7,21 +7,39 @@ namespace fx {
 
 const char* const kStyles11To21Glsl = R"glsl(
 // 11 Star Sparkle: a line of A with five four-pointed stars of B drifting along it.
+const float kCos2_1 = -0.50484610;  // cos(2.1)
+const float kSin2_1 = 0.86320937;   // sin(2.1)
+
+// The light of star i (fi = i) whose size follows sinSize = sin(2 t + 2.1 i).
+float starLight(Ctx c, float fi, float sinSize) {
+  float pos = fract(0.03 * c.t * c.dir * (1.0 + 0.3 * fi) + hash11(fi + 9.0 * c.rnd)) * c.P;
+  vec2 p = vec2(wrapD(c.u - pos, c.P), (c.b - 0.15) * c.T);
+  float s = c.T * (2.2 + 1.2 * sinSize);
+  // Farther along the path than 1.67 sizes both rays are 0 and the core below 1e-21.
+  return abs(p.x) < 1.7 * s ? star4(p, s) : 0.0;
+}
+
 vec4 sStars(Ctx c) {
   float m = cover(c.b, 0.0, 0.3, c.aa);
   float g = gl(distB(c, 0.0, 0.3), 0.7 * c.T * c.glow);
   vec3 col = c.A * m + 0.35 * c.A * g;
-  float st = 0.0;
-  for (int i = 0; i < 5; ++i) {
-    float fi = float(i);
-    float pos = fract(0.03 * c.t * c.dir * (1.0 + 0.3 * fi) + hash11(fi + 9.0 * c.rnd)) * c.P;
-    vec2 p = vec2(wrapD(c.u - pos, c.P), (c.b - 0.15) * c.T);
-    float s = c.T * (2.2 + 1.2 * sin(2.0 * c.t + 2.1 * fi));
-    // Farther along the path than 1.67 sizes both rays are 0 and the core below 1e-21.
-    if (abs(p.x) < 1.7 * s) {
-      st += star4(p, s);
-    }
-  }
+  // The stars' sizes: the sine and cosine of 2 t turned by 2.1 per star, a few products each
+  // instead of a sine per star. The five stars are written out: every fragment adds all five, and
+  // a loop's bookkeeping would cost a software rasteriser in each of them.
+  float sin0 = sin(2.0 * c.t);
+  float cos0 = cos(2.0 * c.t);
+  float sin1 = sin0 * kCos2_1 + cos0 * kSin2_1;
+  float cos1 = cos0 * kCos2_1 - sin0 * kSin2_1;
+  float sin2 = sin1 * kCos2_1 + cos1 * kSin2_1;
+  float cos2 = cos1 * kCos2_1 - sin1 * kSin2_1;
+  float sin3 = sin2 * kCos2_1 + cos2 * kSin2_1;
+  float cos3 = cos2 * kCos2_1 - sin2 * kSin2_1;
+  float sin4 = sin3 * kCos2_1 + cos3 * kSin2_1;
+  float st = starLight(c, 0.0, sin0);
+  st += starLight(c, 1.0, sin1);
+  st += starLight(c, 2.0, sin2);
+  st += starLight(c, 3.0, sin3);
+  st += starLight(c, 4.0, sin4);
   col += c.B * st;
   // The stars add light only.
   return vec4(col, 0.9 * m);
@@ -104,7 +122,7 @@ vec4 sFireFrame(Ctx c) {
   if (frameCover(c, 0.3) <= 0.0) {
     return vec4(0.0);
   }
-  float n = fbm(vec2(c.u / (0.6 * c.T * c.det), 1.4 * c.b - 1.6 * c.t), 5);
+  float n = fbm5(vec2(c.u / (0.6 * c.T * c.det), 1.4 * c.b - 1.6 * c.t));
   float f = clamp(1.8 * n - 0.9 * c.b, 0.0, 1.0);
   vec3 fire = mix(c.A, 1.3 * c.B, smoothstep(0.35, 0.95, f));
   vec3 red = c.A * (0.6 + 0.4 * (1.0 - clamp(c.b, 0.0, 1.0)));
@@ -119,8 +137,8 @@ vec4 sLava(Ctx c) {
     return vec4(0.0);
   }
   vec2 q = vec2(c.u / (0.9 * c.T * c.det) + 0.25 * c.t * c.dir, 1.2 * c.b);
-  float w = fbm(1.7 * q - 0.1 * c.t, 3);
-  float n = fbm(q + 1.5 * w, 5);
+  float w = fbm3(1.7 * q - 0.1 * c.t);
+  float n = fbm5(q + 1.5 * w);
   float crack = 1.0 - smoothstep(0.02, 0.09, abs(n - 0.5));
   vec3 col = mix(0.7 * c.A, 1.3 * c.B, crack) + 0.25 * c.B * smoothstep(0.6, 0.9, n);
   return frameBase(c, col, 0.3);
@@ -139,8 +157,13 @@ vec4 sRibbons(Ctx c) {
   }
   float acc = 0.0;
   float hi = 0.0;
+  // The nearer ribbon first: where the farther one has ended, the loop stops after one ribbon,
+  // and a group of fragments that all stop skips the second ribbon's noise. Both sums take the
+  // maximum, whose order does not matter.
+  float sNear = min(sC, sM);
+  float sFar = max(sC, sM);
   for (int k = 0; k < 2; ++k) {
-    float s = (k == 0) ? sC : sM;
+    float s = (k == 0) ? sNear : sFar;
     float x = clamp(s / max(L, 1.0), 0.0, 1.0);
     float centre = 0.45 + 1.5 * x * x;
     float wid = 0.95 * (1.0 - x) + 0.1;
@@ -152,6 +175,9 @@ vec4 sRibbons(Ctx c) {
       float bristle = 0.65 + 0.35 * sin((c.b - centre) * 9.0 / wid + 6.0 * grain);
       acc = max(acc, body * bristle);
       hi = max(hi, body * (1.0 - smoothstep(0.0, 0.35, d)));
+    }
+    if (sFar >= max(L, 1.0)) {
+      break;
     }
   }
   vec3 col = mix(c.A, c.B, 0.55 * hi);

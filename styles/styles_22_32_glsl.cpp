@@ -12,8 +12,10 @@ vec4 sMetalFrame(Ctx c, vec3 A, vec3 B, float shine) {
   vec3 col = vec3(0.0);
   if (frameCover(c, 0.35) > 0.0) {
     col = metal(c, A, 0.0, 1.0, shine);
-    // The grain deliberately ignores det.
-    float n = fbm(vec2(c.u / (0.5 * c.T), 2.0 * c.b), 3);
+    // The grain deliberately ignores det. Its three octaves written out cost the fragments beyond
+    // the frame (which run this branch masked) about what fbm's loop costs them, and spare the
+    // frame the loop's bookkeeping.
+    float n = fbm3(vec2(c.u / (0.5 * c.T), 2.0 * c.b));
     col *= 0.85 + 0.3 * n;
     float edge = lineAt(c.b, 0.03, 0.03, c.aa) + lineAt(c.b, 0.6, 0.03, c.aa);
     col += 0.25 * B * edge;
@@ -46,7 +48,7 @@ vec4 sAqua(Ctx c) {
     return vec4(0.0);
   }
   vec2 q = vec2(c.u / (0.8 * c.T * c.det), 1.5 * c.b);
-  float n = fbm(q + vec2(0.2 * c.t, -0.15 * c.t), 5);
+  float n = fbm5(q + vec2(0.2 * c.t, -0.15 * c.t));
   // Sixth power by products: pow() of a base that rounding could push below 0 is undefined.
   float k = 1.0 - abs(sin((n + 0.05 * c.t) * 12.0));
   float k2 = k * k;
@@ -63,8 +65,8 @@ vec4 sMarble(Ctx c, vec3 A, vec3 B) {
     return vec4(0.0);
   }
   vec2 q = vec2(c.u / (1.1 * c.T * c.det), 1.3 * c.b);
-  float w = fbm(q + vec2(0.05 * c.t * c.dir, 0.0), 4);
-  float n = fbm(1.4 * q + 2.2 * w, 5);
+  float w = fbm4(q + vec2(0.05 * c.t * c.dir, 0.0));
+  float n = fbm5(1.4 * q + 2.2 * w);
   // Fifth power by products, for the same reason as in Aqua.
   float k = 1.0 - abs(sin(n * 10.0));
   float k2 = k * k;
@@ -80,7 +82,7 @@ vec4 sGoldFlame(Ctx c) {
     return vec4(0.0);
   }
   vec3 col = metal(c, c.A, 0.0, 1.0, 0.7);
-  float n = fbm(vec2(c.u / (0.45 * c.T * c.det), 2.2 * c.b - 1.3 * c.t), 5);
+  float n = fbm5(vec2(c.u / (0.45 * c.T * c.det), 2.2 * c.b - 1.3 * c.t));
   float f = smoothstep(0.5, 0.85, n) * (1.0 - smoothstep(0.0, 0.6, c.b));
   col = mix(col, 1.35 * c.B, f);
   return frameBase(c, col, 0.35);
@@ -134,13 +136,19 @@ vec4 sRainbow(Ctx c) {
 vec4 sLightning(Ctx c) {
   float base = 0.4 * lineAt(c.b, 0.3, 0.06, c.aa);
   float bolt = 0.0;
+  // A four-octave sum lies in [0, 0.9375), so a course y stays within [-0.9, 1.35]: farther from
+  // it than the bolt's half-width (at most 0.11), a bolt's line is 0.
+  float reach = 0.11 + 2.0 * c.aa + 0.01;
   for (int i = 0; i < 3; ++i) {
+    // Beyond the widest bolt's reach no bolt lights the fragment: it leaves the loop, and a group
+    // of fragments that all leave it skips the other bolts' noise.
+    if (c.b <= -0.9 - reach || c.b >= 1.35 + reach) {
+      break;
+    }
     float fi = float(i);
     float tt = floor(c.t * (8.0 + 3.0 * fi));
     // The course scale deliberately ignores det.
     float w = 0.05 + 0.03 * fi;
-    // A four-octave sum lies in [0, 0.9375), so the course y stays within [-0.9, 1.35]: farther
-    // from it than the bolt's half-width, the line is 0.
     if (c.b > -0.9 - w - 2.0 * c.aa - 0.01 && c.b < 1.35 + w + 2.0 * c.aa + 0.01) {
       float y = 0.3 + 2.4 * (fbm(vec2(c.u / (c.T * (3.0 + fi)), 1.7 * tt + 9.0 * fi), 4) - 0.5);
       bolt += lineAt(c.b, y, w, 2.0 * c.aa) * (0.6 + 0.4 * hash11(tt + fi));
@@ -152,17 +160,21 @@ vec4 sLightning(Ctx c) {
 
 // 32 Laser Pulse: two thin lines of A along which four pulses race a quarter path apart, each a
 // sharp head with a long tail that always lies on the side of smaller u.
+// Pulse i (fi = i), its head and tail, at the fragment.
+float laserPulse(Ctx c, float fi) {
+  float pos = fract(0.18 * c.t * c.dir + 0.25 * fi + c.rnd) * c.P;
+  float du = wrapD(c.u - pos, c.P);
+  float tail = exp(-max(-du, 0.0) / (12.0 * c.T))
+               * (du >= -40.0 * c.T && du <= 0.0 ? 1.0 : 0.0);
+  return tail + exp(-abs(du) / (0.8 * c.T));
+}
+
 vec4 sLaser(Ctx c) {
   float l1 = lineAt(c.b, 0.15, 0.045, c.aa);
   float l2 = lineAt(c.b, 0.85, 0.045, c.aa);
-  float pulses = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    float pos = fract(0.18 * c.t * c.dir + 0.25 * float(i) + c.rnd) * c.P;
-    float du = wrapD(c.u - pos, c.P);
-    float tail = exp(-max(-du, 0.0) / (12.0 * c.T))
-                 * (du >= -40.0 * c.T && du <= 0.0 ? 1.0 : 0.0);
-    pulses += tail + exp(-abs(du) / (0.8 * c.T));
-  }
+  // Every fragment adds all four pulses: written out, they spare a software rasteriser the
+  // bookkeeping of a loop in each.
+  float pulses = laserPulse(c, 0.0) + laserPulse(c, 1.0) + laserPulse(c, 2.0) + laserPulse(c, 3.0);
   float g = gl(distB(c, 0.1, 0.9), 0.6 * c.T * c.glow);
   float lines = l1 + l2;
   vec3 rgb = c.A * lines * (0.35 + pulses) + 0.4 * c.B * lines * pulses

@@ -21,6 +21,7 @@
 
 #include "platform/ascii.h"
 #include "tools/png_io.h"
+#include "tools/video_formats.h"
 #include "tools/windows_command_line.h"
 
 #ifndef _WIN32
@@ -131,6 +132,43 @@ class ChildProcess {
   HANDLE process_ = nullptr;
   HANDLE pipe_ = nullptr;
 };
+
+// Runs a program to its end and returns what it wrote to its standard output; false when it could
+// not start or did not exit with status 0.
+bool programOutput(const std::vector<std::string>& args, std::string* output) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  std::wstring commandLine;
+  for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + quoteWindowsArgument(a);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  PROCESS_INFORMATION info{};
+  const std::wstring program = fs::path(args[0]).wstring();
+  const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &info);
+  CloseHandle(writeEnd);
+  if (!started) {
+    CloseHandle(readEnd);
+    return false;
+  }
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) output->append(buffer, got);
+  CloseHandle(readEnd);
+  WaitForSingleObject(info.hProcess, INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return code == 0;
+}
 #endif
 
 std::string lowerExtension(const std::string& path) { return toLowerAscii(fs::path(path).extension().string()); }
@@ -187,7 +225,49 @@ std::string findInPath(const std::string& program) {
   }
   return "";
 }
+
+// Runs a program to its end and returns what it wrote to its standard output; false when it could
+// not start or did not exit with status 0.
+bool programOutput(const std::vector<std::string>& args, std::string* output) {
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int status = posix_spawn(&pid, copy[0].c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  if (status != 0) {
+    ::close(pipeFds[0]);
+    return false;
+  }
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    output->append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  int exit = 0;
+  while (::waitpid(pid, &exit, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(exit) && WEXITSTATUS(exit) == 0;
+}
 #endif
+
+// ffmpeg's encoders as `ffmpeg -encoders` lists them ("ffmpeg -h encoder=X" says nothing useful:
+// it exits with 0 for an encoder it does not have).
+bool ffmpegEncoderList(const std::string& ffmpeg, std::string* list) {
+  return programOutput({ffmpeg, "-hide_banner", "-encoders"}, list);
+}
 
 class PngSink : public FrameSink {
  public:
@@ -210,10 +290,59 @@ class PngSink : public FrameSink {
   std::vector<std::string> written_;
 };
 
+// What a video written through ffmpeg is on every system: the pixels ffmpeg is given and the
+// partial file it writes beside the output, which takes the output's name only once ffmpeg has
+// finished it, so that a clip that fails or is stopped part-way never stands under the name asked for.
+class VideoFile : public FrameSink {
+ protected:
+  VideoFile(std::string path, const VideoFormat& format, int width, int height)
+      : path_(std::move(path)), partialPath_(path_ + ".part"), format_(format), width_(width), height_(height) {}
+
+  std::vector<std::string> ffmpegArguments(const FrameRate& rate) const {
+    std::vector<std::string> args = {findInPath("ffmpeg"), "-hide_banner", "-loglevel", "error", "-y", "-f",
+                                     "rawvideo", "-pix_fmt", "rgba", "-s",
+                                     std::to_string(width_) + "x" + std::to_string(height_), "-r", rate.ffmpegText(),
+                                     "-i", "-"};
+    args.insert(args.end(), format_.arguments.begin(), format_.arguments.end());
+    args.push_back(partialPath_);
+    return args;
+  }
+
+  // A format with alpha gets straight alpha, as PNG does; one without gets the premultiplied
+  // colour as it is, which is the picture over black.
+  void prepare(const Image& frame) {
+    if (format_.alpha) {
+      pixels_ = unpremultiplied(frame).rgba;
+      return;
+    }
+    pixels_ = frame.rgba;
+    for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+  }
+
+  bool complete(bool ffmpegSucceeded, std::string* error) {
+    std::error_code code;
+    if (ffmpegSucceeded) fs::rename(partialPath_, path_, code);
+    if (!ffmpegSucceeded || code) {
+      std::remove(partialPath_.c_str());
+      *error = "ffmpeg could not write " + path_;
+      return false;
+    }
+    return true;
+  }
+
+  std::string path_;
+  std::string partialPath_;
+  const VideoFormat& format_;
+  int width_;
+  int height_;
+  std::vector<std::uint8_t> pixels_;
+};
+
 // Raw RGBA frames piped into ffmpeg's standard input.
-class VideoSink : public FrameSink {
+class VideoSink : public VideoFile {
  public:
-  VideoSink(std::string path, int width, int height) : path_(std::move(path)), width_(width), height_(height) {}
+  VideoSink(std::string path, const VideoFormat& format, int width, int height)
+      : VideoFile(std::move(path), format, width, height) {}
 #ifdef _WIN32
   ~VideoSink() override {
     if (child_.running()) discard();
@@ -224,56 +353,30 @@ class VideoSink : public FrameSink {
   }
 #endif
 
-  bool start(double fps, std::string* error) {
-    const std::string ffmpeg = findInPath("ffmpeg");
-    const bool gif = lowerExtension(path_) == ".gif";
-    char rate[32];
-    std::snprintf(rate, sizeof rate, "%.6g", fps);
-    std::vector<std::string> args = {ffmpeg, "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
-                                     "-pix_fmt", "rgba", "-s", std::to_string(width_) + "x" + std::to_string(height_),
-                                     "-r", rate, "-i", "-"};
-    if (gif) {
-      args.insert(args.end(), {"-vf", "split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=bayer"});
-    } else {
-      // H.264 in 4:2:0 needs even sizes.
-      args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                               "-crf", "18", "-movflags", "+faststart"});
-    }
-    args.push_back(path_);
+  bool start(const FrameRate& rate, std::string* error) {
+    std::vector<std::string> args = ffmpegArguments(rate);
 #ifdef _WIN32
     return child_.start(args, error);
   }
 
   bool write(const Image& frame, std::string* error) override {
-    opaque_ = frame.rgba;
-    for (std::size_t i = 3; i < opaque_.size(); i += 4) opaque_[i] = 255;
-    if (!child_.write(opaque_.data(), opaque_.size())) {
+    prepare(frame);
+    if (!child_.write(pixels_.data(), pixels_.size())) {
       *error = "ffmpeg stopped taking frames for " + path_;
       return false;
     }
     return true;
   }
 
-  bool finish(std::string* error) override {
-    if (!child_.finish()) {
-      std::remove(path_.c_str());
-      *error = "ffmpeg could not write " + path_;
-      return false;
-    }
-    return true;
-  }
+  bool finish(std::string* error) override { return complete(child_.finish(), error); }
 
   void discard() override {
     child_.stop();
-    std::remove(path_.c_str());
+    std::remove(partialPath_.c_str());
   }
 
  private:
-  std::string path_;
-  int width_;
-  int height_;
   ChildProcess child_;
-  std::vector<std::uint8_t> opaque_;
 };
 #else
     std::vector<char*> argv;
@@ -289,7 +392,7 @@ class VideoSink : public FrameSink {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    const int status = posix_spawn(&pid_, ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
+    const int status = posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[0]);
     if (status != 0) {
@@ -303,11 +406,9 @@ class VideoSink : public FrameSink {
   }
 
   bool write(const Image& frame, std::string* error) override {
-    // Video has no transparency: premultiplied colour is already the picture over black.
-    opaque_ = frame.rgba;
-    for (std::size_t i = 3; i < opaque_.size(); i += 4) opaque_[i] = 255;
-    const std::uint8_t* data = opaque_.data();
-    std::size_t left = opaque_.size();
+    prepare(frame);
+    const std::uint8_t* data = pixels_.data();
+    std::size_t left = pixels_.size();
     while (left > 0) {
       const ssize_t n = ::write(pipe_, data, left);
       if (n < 0 && errno == EINTR) continue;
@@ -327,12 +428,7 @@ class VideoSink : public FrameSink {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::remove(path_.c_str());
-      *error = "ffmpeg could not write " + path_;
-      return false;
-    }
-    return true;
+    return complete(WIFEXITED(status) && WEXITSTATUS(status) == 0, error);
   }
 
   void discard() override {
@@ -344,16 +440,12 @@ class VideoSink : public FrameSink {
       ::waitpid(pid_, &status, 0);
       pid_ = -1;
     }
-    std::remove(path_.c_str());
+    std::remove(partialPath_.c_str());
   }
 
  private:
-  std::string path_;
-  int width_;
-  int height_;
   pid_t pid_ = -1;
   int pipe_ = -1;
-  std::vector<std::uint8_t> opaque_;
 };
 #endif
 
@@ -372,12 +464,13 @@ std::string OutputPlan::framePath(int frame) const {
   return (p.parent_path() / (p.stem().string() + number + p.extension().string())).string();
 }
 
-bool planOutput(const std::string& path, int frames, OutputPlan* plan, std::string* error) {
+bool planOutput(const std::string& path, int frames, const std::string& codec, OutputPlan* plan, std::string* error) {
   const std::string extension = lowerExtension(path);
   plan->path = path;
   plan->frames = frames;
+  plan->video = nullptr;
   if (path.empty()) {
-    *error = "no output file given (-o FILE.png, .mp4 or .gif)";
+    *error = "no output file given (-o FILE.png, .mov, .mp4 or .gif)";
     return false;
   }
   if (std::count(path.begin(), path.end(), '%') > (hasNumberPattern(path) ? 1 : 0)) {
@@ -385,25 +478,45 @@ bool planOutput(const std::string& path, int frames, OutputPlan* plan, std::stri
     return false;
   }
   if (extension == ".png") {
-    plan->kind = frames > 1 ? OutputKind::PngSequence : OutputKind::SinglePng;
-    if (plan->kind == OutputKind::SinglePng && hasNumberPattern(path)) plan->kind = OutputKind::PngSequence;
-  } else if (extension == ".mp4" || extension == ".gif") {
-    plan->kind = OutputKind::Video;
-    if (findInPath("ffmpeg").empty()) {
-      *error = "cannot write " + path + ": ffmpeg is not installed (Debian package ffmpeg)";
+    if (!codec.empty()) {
+      *error = "--codec chooses the codec of a .mov file, not of PNG files";
       return false;
     }
+    plan->kind = frames > 1 ? OutputKind::PngSequence : OutputKind::SinglePng;
+    if (plan->kind == OutputKind::SinglePng && hasNumberPattern(path)) plan->kind = OutputKind::PngSequence;
+  } else if (isVideoExtension(extension)) {
+    plan->kind = OutputKind::Video;
+    plan->video = findVideoFormat(extension, codec, error);
+    if (plan->video == nullptr) return false;
   } else {
-    *error = "cannot write " + path + ": the output name must end in .png, .mp4 or .gif";
+    *error = "cannot write " + path + ": the output name must end in .png, .mov, .mp4 or .gif";
     return false;
   }
   return folderWritable(plan->kind == OutputKind::PngSequence ? plan->framePath(0) : path, error);
 }
 
-std::unique_ptr<FrameSink> openSink(const OutputPlan& plan, int width, int height, double fps, std::string* error) {
+bool findEncoder(const OutputPlan& plan, std::string* error) {
+  if (plan.video == nullptr) return true;
+  const std::string ffmpeg = findInPath("ffmpeg");
+  if (ffmpeg.empty()) {
+    *error = "cannot write " + plan.path + ": ffmpeg is not installed (Debian package ffmpeg)";
+    return false;
+  }
+  std::string encoders;
+  if (!ffmpegEncoderList(ffmpeg, &encoders) || !encoderListed(encoders, plan.video->encoder)) {
+    *error = std::string("cannot write ") + plan.path + ": the ffmpeg at " + ffmpeg + " has no " + plan.video->encoder +
+             " encoder, which " + plan.video->title +
+             " needs; install an ffmpeg that lists it in `ffmpeg -encoders` (Debian's package ffmpeg does)";
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<FrameSink> openSink(const OutputPlan& plan, int width, int height, const FrameRate& rate,
+                                    std::string* error) {
   if (plan.kind != OutputKind::Video) return std::make_unique<PngSink>(plan);
-  auto sink = std::make_unique<VideoSink>(plan.path, width, height);
-  if (!sink->start(fps, error)) return nullptr;
+  auto sink = std::make_unique<VideoSink>(plan.path, *plan.video, width, height);
+  if (!sink->start(rate, error)) return nullptr;
   return sink;
 }
 

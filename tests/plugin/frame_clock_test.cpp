@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/egl_context.h"
@@ -328,6 +330,188 @@ TEST_F(FrameClock, AWobblingHostPhaseNeverMovesTheBeatBack) {
   // Four bars of four beats: the first frame counts none, but takes the first turn.
   EXPECT_DOUBLE_EQ(plugin.beatCount(), 15.0);
   EXPECT_EQ(turns, 16);
+}
+
+// The host's beats from `from` to `to` in half beats.
+std::vector<double> halfBeats(double from, double to) {
+  std::vector<double> beats;
+  for (double beat = from; beat <= to; beat += 0.5) beats.push_back(beat);
+  return beats;
+}
+
+std::vector<double> joined(std::vector<double> a, const std::vector<double>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The beat and its bar offset, laid out by "Beat Rate" as the renderer lays them, one frame at a
+// time: which frames take a period step (a "Chase" turn, a "Random" pick, a "Flash On Beat" flash).
+class HostBarGrid : public FrameClock {
+ protected:
+  struct GridFrame {
+    bool stepped;        // the frame took a period step
+    std::int32_t period;  // the period it stands in
+    float flash;         // the "Flash On Beat" envelope
+  };
+
+  HostBarGrid() {
+    inputs_.mode = fx::kModeFlashOnBeat;
+    inputs_.decay = 0.1f;
+  }
+
+  // One frame with the host `hostBeat` beats past the start of one of its bars.
+  GridFrame frameOnHostBeat(double hostBeat, int beatRate) {
+    plugin.setBeatInfo(120.0f, static_cast<float>(std::fmod(hostBeat, 4.0) / 4.0));
+    return frameAfter(0.01, beatRate);
+  }
+
+  // One frame `seconds` after the previous one, without beat info.
+  GridFrame frameAfter(double seconds, int beatRate) {
+    EXPECT_TRUE(frameAt(at_ += seconds));
+    inputs_.beatRate = beatRate;
+    inputs_.elapsedSeconds = plugin.elapsedSeconds();
+    inputs_.beatPosition = plugin.beatPosition();
+    inputs_.barOffset = plugin.barOffset();
+    const std::int32_t before = state_.lastPeriodIndex;
+    fx::computeSliceData(slice_.size(), {slice_, on_, on_, zeros_, zeros_}, inputs_, state_, texels_);
+    return {state_.lastPeriodIndex != before, state_.lastPeriodIndex, texels_[1]};
+  }
+
+ private:
+  const std::vector<fx::SliceOutline> slice_ = fx::buildSliceOutlines(fx::kLayoutFullFrame, nullptr, 64, 36, 1, 1, 0.0f);
+  const std::vector<std::uint8_t> on_ = {1};
+  const std::vector<float> zeros_ = {0.0f, 0.0f};
+  fx::AnimationInputs inputs_;
+  fx::AnimationState state_;
+  std::vector<float> texels_;
+  double at_ = 1.0;
+};
+
+constexpr double kBeatsPerPeriod[] = {0.25, 0.5, 1.0, 2.0, 4.0, 8.0};
+
+// The beat of the host's bar, 0 to 3, on which the effect draws its first frame, and "Beat Rate".
+class GridFromTheFirstFrame : public HostBarGrid, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+// Wherever in the host's bar the effect starts, the periods start on the host's beats: "1 Bar" on
+// its first beat, "2 Beats" on its first and third, "2 Bars" on the first of every second bar from
+// the bar the effect started in; a beat or less on every beat as it divides them, its period the
+// beat count's alone.
+TEST_P(GridFromTheFirstFrame, PeriodsStartOnTheHostsBeats) {
+  const auto [hostBeat, beatRate] = GetParam();
+  const double beatsPerPeriod = kBeatsPerPeriod[beatRate];
+  const double first = hostBeat + 0.5;
+  frameOnHostBeat(first, beatRate);
+  for (const double beat : halfBeats(first + 0.5, 20.0)) {
+    SCOPED_TRACE(beat);
+    const GridFrame frame = frameOnHostBeat(beat, beatRate);
+    const bool periodStart = std::fmod(beat, beatsPerPeriod) == 0.0;
+    EXPECT_EQ(frame.stepped, periodStart);
+    if (beat == std::floor(beat)) {
+      if (periodStart) {
+        EXPECT_EQ(frame.flash, 1.0f);
+      } else {
+        EXPECT_LT(frame.flash, 0.01f);
+      }
+    }
+    if (beatsPerPeriod <= 1.0) {
+      EXPECT_EQ(frame.period, static_cast<std::int32_t>(std::floor(plugin.beatPosition() / beatsPerPeriod)));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBeatAndRate, GridFromTheFirstFrame,
+                         ::testing::Combine(::testing::Range(0, 4), ::testing::Range(0, 6)),
+                         [](const auto& info) {
+                           return "addedOnBeat" + std::to_string(std::get<0>(info.param)) + "Rate" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+struct TransportJump {
+  const char* label;
+  int beatRate;
+  std::vector<double> hostBeats;  // one frame on each
+  std::vector<double> steps;      // the host beats of the frames that take a period step, after the first
+};
+void PrintTo(const TransportJump& jump, std::ostream* out) { *out << jump.label; }
+
+class GridAfterAJump : public HostBarGrid, public ::testing::WithParamInterface<TransportJump> {};
+
+// After a jump of the host's transport the grid finds the host's bar again: the periods start on
+// its beats from the next period start on. A jump that lands inside a period not yet stepped steps
+// at once; the period never goes back and no period is stepped twice.
+TEST_P(GridAfterAJump, FindsTheHostsBarAgainWithoutSteppingBack) {
+  const std::vector<double>& beats = GetParam().hostBeats;
+  std::vector<double> steps;
+  std::int32_t period = frameOnHostBeat(beats.front(), GetParam().beatRate).period;
+  for (size_t i = 1; i < beats.size(); ++i) {
+    SCOPED_TRACE(beats[i]);
+    const GridFrame frame = frameOnHostBeat(beats[i], GetParam().beatRate);
+    EXPECT_GE(frame.period, period);
+    if (frame.stepped) {
+      EXPECT_GT(frame.period, period);
+      steps.push_back(beats[i]);
+      // A period that starts on this beat (not one the jump landed in) flashes now.
+      if (std::fmod(beats[i], kBeatsPerPeriod[GetParam().beatRate]) == 0.0) {
+        EXPECT_EQ(frame.flash, 1.0f);
+      }
+    }
+    period = frame.period;
+  }
+  EXPECT_EQ(steps, GetParam().steps);
+}
+
+// The effect starts on the host's third beat (2.5 beats into a bar). "2 Beats" is rate 3, "1 Bar" 4.
+const std::vector<double> kUntilBeat9 = halfBeats(2.5, 9.5);
+INSTANTIATE_TEST_SUITE_P(
+    Jumps, GridAfterAJump,
+    ::testing::Values(
+        TransportJump{"sixBeatsOnOneBar", 4, joined(kUntilBeat9, halfBeats(15.5, 24.5)), {4, 8, 16, 20, 24}},
+        TransportJump{"sixBeatsOnTwoBeats", 3, joined(kUntilBeat9, halfBeats(15.5, 24.5)),
+                      {4, 6, 8, 15.5, 16, 18, 20, 22, 24}},
+        TransportJump{"restartOneBar", 4, joined(kUntilBeat9, halfBeats(0.0, 8.5)), {4, 8, 0, 4, 8}},
+        TransportJump{"restartTwoBeats", 3, joined(kUntilBeat9, halfBeats(0.0, 8.5)),
+                      {4, 6, 8, 0, 2, 4, 6, 8}},
+        // Frames dropped for a beat and a half.
+        TransportJump{"droppedFramesOneBar", 4, joined(kUntilBeat9, halfBeats(11.0, 17.0)), {4, 8, 12, 16}},
+        TransportJump{"droppedFramesTwoBeats", 3, joined(kUntilBeat9, halfBeats(11.0, 17.0)),
+                      {4, 6, 8, 11, 12, 14, 16}},
+        // A loop point five beats back, landing half a beat into a bar.
+        TransportJump{"loopBackOneBar", 4, joined(halfBeats(2.5, 13.5), halfBeats(8.5, 16.5)),
+                      {4, 8, 12, 8.5, 12, 16}},
+        TransportJump{"loopBackTwoBeats", 3,
+                      joined(halfBeats(2.5, 13.5), halfBeats(8.5, 16.5)),
+                      {4, 6, 8, 10, 12, 8.5, 10, 12, 14, 16}},
+        // Back over the bar's first beat by less than half a beat: held, and the bar is not stepped again.
+        TransportJump{"aLittleBackOneBar", 4, joined(halfBeats(2.5, 8.0), {7.8, 8.0, 8.5, 9.0, 12.0}),
+                      {4, 8, 12}},
+        TransportJump{"aLittleBackTwoBeats", 3,
+                      joined(halfBeats(2.5, 8.0), {7.8, 8.0, 8.5, 9.0, 10.0, 12.0}), {4, 6, 8, 10, 12}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// "2 Bars" has no bar number from the host: its pairs of bars count from the bar the effect
+// started in, and go on counting bars over a jump.
+TEST_F(HostBarGrid, TwoBarsPairTheBarsFromTheFirstBarSeen) {
+  constexpr int kTwoBars = 5;
+  std::vector<double> steps;
+  for (const double beat : joined(halfBeats(1.5, 21.5), halfBeats(27.5, 44.0))) {
+    if (frameOnHostBeat(beat, kTwoBars).stepped) steps.push_back(beat);
+  }
+  // The first frame steps into the first pair. The jump of six beats lands inside the host's bar 6
+  // (beats 24 to 28), which the grid counts as the rest of the bar it was in: its next bar, and its
+  // next pair, start on the host's beat 28.
+  EXPECT_EQ(steps, (std::vector<double>{1.5, 8, 16, 28, 36, 44}));
+}
+
+// Without beat info the plugin's own count is the bar: "1 Bar" steps on every fourth beat it counts.
+TEST_F(HostBarGrid, WithoutBeatInfoTheOwnCountKeepsItsBars) {
+  constexpr int kOneBar = 4;
+  std::vector<double> steps;
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frameAfter(0.25, kOneBar).stepped) steps.push_back(std::floor(plugin.beatPosition()));
+    EXPECT_EQ(plugin.barOffset(), 0.0);
+  }
+  // Half a beat a frame at 120 BPM, after a first frame of 1/60 s.
+  EXPECT_EQ(steps, (std::vector<double>{0, 4, 8, 12, 16}));
 }
 
 TEST(FrameClockLifecycle, FramesFailBeforeGlInitialiseAndAfterDeInitialise) {

@@ -76,7 +76,7 @@ TEST_F(RimflareGl, ABrokenStyleShaderIsLoggedOnceAndEveryFrameShowsTheBackground
   }
   plugin.deInitGl();
   ASSERT_EQ(gLines.size(), 2u) << testing::PrintToString(gLines);
-  EXPECT_EQ(gLines[0].rfind("KORVA program 'rimflare-style-2' build failed - style 2 stays on program 'rimflare': fs: ", 0),
+  EXPECT_EQ(gLines[0].rfind("KORVA program 'rimflare-style-2' build failed - style 'Ice Neon' stays on program 'rimflare': fs: ", 0),
             0u) << gLines[0];
   EXPECT_EQ(gLines[1].rfind("KORVA shader 'rimflare' (fs) compile failed: ", 0), 0u) << gLines[1];
 }

@@ -17,23 +17,15 @@ constexpr int kWidth = 256;
 constexpr int kHeight = 64;
 constexpr int kColumns = 8;
 
-class HostWithoutBeat : public ::testing::Test {
+class HostWithoutBeat : public OwnInstanceTest {
  protected:
+  HostWithoutBeat() : OwnInstanceTest(kWidth, kHeight) {}
   void SetUp() override {
-    harness_ = RenderHarness::get();
-    ASSERT_NE(harness_, nullptr);
-    std::string error;
-    instance_ = host::PluginInstance::create(harness_->library(), kWidth, kHeight, &error);
-    ASSERT_NE(instance_, nullptr) << error;
+    ASSERT_NO_FATAL_FAILURE(OwnInstanceTest::SetUp());
     set("Output", 2.0f);  // Over Black
     set("Layout", 2.0f);  // Grid, one row of eight cells
     set("Columns", static_cast<float>(kColumns));
     set("Rows", 1.0f);
-  }
-  void TearDown() override { instance_.reset(); }
-
-  void set(const std::string& name, float value) {
-    ASSERT_TRUE(instance_->setFloat(harness_->index(name), value)) << name;
   }
 
   // A quarter of a second (counted as exactly 0.25 s) after the previous frame.
@@ -61,9 +53,6 @@ class HostWithoutBeat : public ::testing::Test {
     }
     return columnLight(image, best) > 1.0f ? best : -1;
   }
-
-  RenderHarness* harness_ = nullptr;
-  std::unique_ptr<host::PluginInstance> instance_;
 };
 
 TEST_F(HostWithoutBeat, ChaseRunsOnTheOwnBeatUntilTheHostsPhaseTakesOver) {

@@ -50,6 +50,18 @@ RenderHarness* RenderHarness::get() {
   return gHarness;
 }
 
+void OwnInstanceTest::SetUp() {
+  harness_ = RenderHarness::get();
+  ASSERT_NE(harness_, nullptr);
+  std::string error;
+  instance_ = host::PluginInstance::create(harness_->library(), width_, height_, &error);
+  ASSERT_NE(instance_, nullptr) << error;
+}
+
+void OwnInstanceTest::set(const std::string& name, float value) {
+  ASSERT_TRUE(instance_->setFloat(harness_->index(name), value)) << name;
+}
+
 void RenderHarness::shutdown() {
   if (gHarness == nullptr) return;
   host::sharedContext().makeCurrent();

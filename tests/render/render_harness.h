@@ -93,6 +93,21 @@ class RenderTest : public ::testing::Test {
   RenderHarness* harness_ = nullptr;
 };
 
+// A fixture that hands every test an instance of its own, fresh from the library, for what an
+// instance keeps from frame to frame (the beat) and a shared one would carry from test to test.
+class OwnInstanceTest : public ::testing::Test {
+ protected:
+  OwnInstanceTest(int width, int height) : width_(width), height_(height) {}
+  void SetUp() override;
+  void TearDown() override { instance_.reset(); }
+  void set(const std::string& name, float value);
+
+  const int width_;
+  const int height_;
+  RenderHarness* harness_ = nullptr;
+  std::unique_ptr<host::PluginInstance> instance_;
+};
+
 // One frame of any instance into a fresh float target of width x height, pre-filled with `fill`.
 Image frameOf(const host::PluginInstance& instance, int width, int height, const host::InputTexture* input = nullptr,
               std::array<float, 4> fill = {1, 0, 1, 1});

@@ -235,7 +235,8 @@ TEST_F(StyleProgramsTest, AFailedBuildLogsOneLineAndTheStyleStaysOnTheSharedProg
   for (int style : styles) broken.frameOnceBuilt(style);
 
   ASSERT_EQ(gLines.size(), 4u) << testing::PrintToString(gLines);
-  const std::string expected = "KORVA program 'rimflare-style-14' build failed - style 14 stays on program 'rimflare': fs: ";
+  const std::string expected =
+      "KORVA program 'rimflare-style-14' build failed - style 'Red Gold Fire' stays on program 'rimflare': fs: ";
   EXPECT_EQ(gLines[1].substr(0, expected.size()), expected) << gLines[1];
   EXPECT_NE(gLines[1].find("nope"), std::string::npos) << gLines[1];
 }
@@ -271,7 +272,7 @@ TEST_F(StyleProgramsTest, AFailedSpecialisedProgramLeavesItsPartToTheGeneralProg
   EXPECT_EQ(instance.programs().state(redGoldFire, rainbowOutsideSeams), State::kFailed);
   EXPECT_LE(maxDifference(specialised, instance.frame()), 1.0f / 255.0f);
   ASSERT_EQ(gLines.size(), 1u) << testing::PrintToString(gLines);
-  EXPECT_NE(gLines[0].find("'rimflare-style-14-specialised-rainbow-no-seam' build failed - style 14 stays on "
+  EXPECT_NE(gLines[0].find("'rimflare-style-14-specialised-rainbow-no-seam' build failed - style 'Red Gold Fire' stays on "
                            "program 'rimflare-style-14'"),
             std::string::npos)
       << gLines[0];

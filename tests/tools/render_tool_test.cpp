@@ -252,7 +252,7 @@ TEST(RenderTool, BadRequestsFailWithAMessageAndWriteNothing) {
       {"missing input", {"--input", "absent.png"}, "cannot read absent.png: No such file"},
       {"input that is not a PNG", {"--input", notPng}, "not a PNG file"},
       {"output folder missing", {"-o", "missing/frame.png"}, "does not exist"},
-      {"unknown output type", {"-o", "frame.jpg"}, "must end in .png, .mp4 or .gif"},
+      {"unknown output type", {"-o", "frame.jpg"}, "must end in .png, .mov, .mp4 or .gif"},
       {"bad size", {"--size", "12x8000"}, "--size takes WIDTHxHEIGHT"},
       {"missing library", {"--plugin", "/nonexistent/KorvaRimflare.so"}, "cannot load plugin"},
 #ifdef _WIN32
