@@ -49,7 +49,7 @@ TEST_F(AllStyles, EachDrawsAroundEverySliceAndLeavesTheMiddlesAlone) {
   const float cellH = (216.0f - 2.0f * gap) / 3.0f;
   for (int style = 0; style < kStyles; ++style) {
     h().set("Style", static_cast<float>(style));
-    const Image image = h().settledFrame();
+    const Image image = h().frame();
     for (int row = 0; row < 3; ++row) {
       for (int column = 0; column < 3; ++column) {
         const float x0 = static_cast<float>(column) * (cellW + gap);
@@ -93,7 +93,7 @@ TEST_F(AllStyles, StaticStylesStandStillAndTheOthersMove) {
 TEST_F(AllStyles, OutOfRangeOptionsClampToTheEnds) {
   const auto styleImage = [&](float value) {
     h().set("Style", value);
-    return h().settledFrame();
+    return h().frame();
   };
   const Image laser = styleImage(32.0f);
   const Image fire = styleImage(0.0f);
