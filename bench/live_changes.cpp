@@ -2,10 +2,10 @@
 // switches "Style", "Colors" and "Mode" while the effect plays. A timed tool, not a benchmark
 // loop:
 //
-//   bench_live_changes [--before=LIBRARY] [LIBRARY]
+//   bench_live_changes [--before=LIBRARY] [--size=WIDTHxHEIGHT] [LIBRARY]
 //
 // Every measurement is a fresh process: the library loaded with dlopen and driven only through
-// plugMain, one instance at 1920 x 1080 drawing a 3 x 3 grid over its input, its style clock
+// plugMain, one instance at 1920 x 1080 (or the size given) drawing a 3 x 3 grid over its input, its style clock
 // stopped ("Speed" 0), "Always On", the host's beat steady, so that the picture changes only when
 // a setting does. Ice Neon is chosen as a host does after instantiating; then, after a second of
 // frames, each change of kChanges in turn, each followed by two seconds of frames, every frame
@@ -108,14 +108,14 @@ std::vector<Timing> watch(bench::HostedPlugin& plugin, const bench::Host& host, 
 }
 
 // One measurement in this process: every change of kChanges on `library`, a line each.
-int measureChild(const std::string& library) {
+int measureChild(const std::string& library, int width, int height) {
   fx::host::EglContext& context = fx::host::sharedContext();
   if (!context.valid() || !context.makeCurrent()) {
     std::fprintf(stderr, "no GL context: %s\n", context.error().c_str());
     return 1;
   }
-  bench::Host host;
-  auto plugin = bench::HostedPlugin::load(library);
+  bench::Host host(width, height);
+  auto plugin = bench::HostedPlugin::load(library, width, height);
   if (!host.ready() || !plugin || !plugin->setValue("Speed", 0.0f) || !plugin->setOption("Mode", 0) ||
       !plugin->setStyle(kIceNeon)) {
     return 1;
@@ -144,12 +144,12 @@ int measureChild(const std::string& library) {
   return 0;
 }
 
-bool runMeasurement(const std::string& self, const std::string& library, const Driver& driver,
-                    const std::string& cache, std::vector<ChangeResult>* results) {
+bool runMeasurement(const std::string& self, const std::string& library, const bench::FrameSize& size,
+                    const Driver& driver, const std::string& cache, std::vector<ChangeResult>* results) {
   std::vector<std::string> added = driver.environment;
   added.push_back(bench::shaderCacheSetting(cache));
   std::string out;
-  if (!bench::runChild(self, {"--child", library},
+  if (!bench::runChild(self, {"--child", library, std::to_string(size.width), std::to_string(size.height)},
                        bench::childEnvironment({"MESA_SHADER_CACHE", "LIBGL_ALWAYS_SOFTWARE", "GALLIUM_DRIVER"}, added),
                        &out)) {
     std::fprintf(stderr, "measurement of %s on %s (%s) failed\n", library.c_str(), driver.name, cache.c_str());
@@ -167,13 +167,18 @@ bool runMeasurement(const std::string& self, const std::string& library, const D
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return measureChild(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
+    return measureChild(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+  }
   std::vector<std::pair<std::string, std::string>> libraries;  // label, path
   std::string after = KORVA_PLUGIN_PATH;
+  bench::FrameSize size;
   for (int i = 1; i < argc; ++i) {
     constexpr const char* kBefore = "--before=";
     if (std::strncmp(argv[i], kBefore, std::strlen(kBefore)) == 0) {
       libraries.emplace_back("before", argv[i] + std::strlen(kBefore));
+    } else if (bench::takeSizeArgument(argv[i], &size)) {
+      continue;
     } else {
       after = argv[i];
     }
@@ -188,12 +193,12 @@ int main(int argc, char** argv) {
     for (const auto& [label, path] : libraries) {
       for (const Driver& driver : kDrivers) {
         std::vector<ChangeResult> measured;
-        if (!runMeasurement(self, path, driver, "cold", &measured)) return 1;
+        if (!runMeasurement(self, path, size, driver, "cold", &measured)) return 1;
         results[label][driver.name]["cold"].push_back(measured);
         char folder[] = "/tmp/korva-live-changes-cache-XXXXXX";
         if (mkdtemp(folder) == nullptr) return 1;
-        const bool warm = runMeasurement(self, path, driver, folder, &measured) &&
-                          runMeasurement(self, path, driver, folder, &measured);
+        const bool warm = runMeasurement(self, path, size, driver, folder, &measured) &&
+                          runMeasurement(self, path, size, driver, folder, &measured);
         std::filesystem::remove_all(folder);
         if (!warm) return 1;
         results[label][driver.name]["warm"].push_back(measured);
@@ -201,7 +206,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("\nMedians of %d rounds. Multiples of the settled frame, wall time and (CPU time).\n\n", kRounds);
+  std::printf("\n%d x %d. Medians of %d rounds. Multiples of the settled frame, wall time and (CPU time).\n\n",
+              size.width, size.height, kRounds);
   std::printf("| change | driver | cache | library | settled ms (CPU) | first frame after: ms, x settled (CPU x) | "
               "second frame | worst of the next second | frames above 1.5 x (CPU) | on screen in the next frame |\n"
               "|---|---|---|---|---|---|---|---|---|---|\n");

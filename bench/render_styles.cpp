@@ -126,6 +126,11 @@ void HostCopy(benchmark::State& state) {
 }
 BENCHMARK(HostCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Untimed frames after a style is chosen: where builds finish in their call, a frame builds one
+// program, which draws first in the next, and a style is drawn with up to three (general, glow,
+// specialised).
+constexpr int kFramesToBuild = 7;
+
 void Style(benchmark::State& state) {
   Rig* r = rig();
   if (r == nullptr) {
@@ -137,15 +142,16 @@ void Style(benchmark::State& state) {
   for (HostedPlugin* plugin : plugins) {
     if (plugin == nullptr) continue;
     plugin->setStyle(style);
-    // The mesh of this style's band, the style's program and the driver's code for it are all
-    // made outside the timing.
-    for (int i = 0; i < 2; ++i) plugin->timedFrame(*r->host);
+    // The mesh of this style's band, the style's programs (one a frame) and the driver's code for
+    // them are all made outside the timing.
+    for (int i = 0; i < kFramesToBuild; ++i) plugin->timedFrame(*r->host);
   }
-  // The live instance chooses the style with rainbow colours, then turns "Colors" back to "Style":
-  // its general program draws from then on, the driver's code for it made in the untimed frames.
+  // The live instance chooses the style with rainbow colours and draws until its programs for them
+  // are built, then turns "Colors" back to "Style": its general program draws from then on, the
+  // driver's code for it made in the untimed frames.
   r->live->setOption("Colors", 2);
   r->live->setStyle(style);
-  r->live->timedFrame(*r->host);
+  for (int i = 0; i < kFramesToBuild; ++i) r->live->timedFrame(*r->host);
   r->live->setOption("Colors", 0);
   for (int i = 0; i < 2; ++i) r->live->timedFrame(*r->host);
   r->shared->set(r->shared->plugin().params().style, static_cast<float>(style));

@@ -5,10 +5,11 @@
 // measurement runs in a fresh process, cold (Mesa's shader cache off: a machine's first use, or
 // after a driver update) and warm (the cache filled by an earlier run of the same process).
 //
-//   bench_startup_cost [--rounds N] [LIBRARY ...]
+//   bench_startup_cost [--rounds N] [--before=LIBRARY] [LIBRARY ...]
 //
 // Several libraries (for example the build before a change and the build after it) are measured in
-// one run, interleaved round by round. Without one, the library of this build is measured.
+// one run, interleaved round by round; the one given with --before= is labelled "before". Without
+// any other, the library of this build is measured.
 #include <GL/glew.h>
 
 #include <stdlib.h>
@@ -151,14 +152,24 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return measureChild(argv[2], std::atoi(argv[3]));
   int rounds = 3;
   std::vector<std::string> libraries;
+  std::string before;
   for (int i = 1; i < argc; ++i) {
+    constexpr const char* kBefore = "--before=";
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strncmp(argv[i], kBefore, std::strlen(kBefore)) == 0) {
+      before = argv[i] + std::strlen(kBefore);
     } else {
       libraries.emplace_back(argv[i]);
     }
   }
   if (libraries.empty()) libraries.emplace_back(KORVA_PLUGIN_PATH);
+  if (!before.empty()) libraries.insert(libraries.begin(), before);
+  // With --before= the others are "after"; otherwise each is named by its path.
+  auto label = [&](const std::string& library) {
+    if (before.empty()) return library;
+    return std::string(library == before ? "before" : "after");
+  };
   const std::string self = bench::selfPath();
 
   // results[library][cache][style] over the rounds.
@@ -201,7 +212,8 @@ int main(int argc, char** argv) {
           worstX.push_back(r.worstFrame / r.hostProgram);
         }
         using bench::median;
-        std::printf("| %s | %s | %d | %.0f | %.0f (%.2f) | %.0f (%.2f) | %.0f (%.2f) | %.0f |\n", library.c_str(), cache,
+        std::printf("| %s | %s | %d | %.0f | %.0f (%.2f) | %.0f (%.2f) | %.0f (%.2f) | %.0f |\n",
+                    label(library).c_str(), cache,
                     style, median(host), median(init), median(initX), median(first), median(firstX), median(worst),
                     median(worstX), median(border));
       }

@@ -8,9 +8,10 @@
 //                 the first poll, and the time until it is; then what the background-thread hint
 //                 (glMaxShaderCompilerThreadsKHR) changes, on texts new to the cache;
 //  --first-frame  the first frame an instance draws with the all-styles program (the driver
-//                 generates its machine code at that draw), and the first frame of every style
-//                 with its own programs (the builds, the code generation and the draw), each
-//                 against the same style's next frame, at 1920 x 1080, a 3 x 3 grid, "Over Input".
+//                 generates its machine code at that draw), and the first three frames of every
+//                 style with its own programs (a build, or a program's first draw with its code
+//                 generation, in each), against the same style's next frame, at 1920 x 1080, a
+//                 3 x 3 grid, "Over Input".
 #include <GL/glew.h>
 
 #include <stdlib.h>
@@ -131,23 +132,33 @@ int measureFirstFrames() {
   std::printf("all-styles program, first frame of the instance (Ice Neon): %.0f ms, next frame %.0f ms\n\n",
               ms(sharedFirst), ms(sharedNext));
 
-  std::printf("| # | style | first frame ms | next frame ms | all-styles program frame ms |\n|---|---|---|---|---|\n");
+  std::printf("| # | style | first frame ms | second frame ms | third frame ms | next frame ms | all-styles program "
+              "frame ms |\n|---|---|---|---|---|---|---|\n");
   std::vector<double> firsts;
+  std::vector<double> laters;
   for (int style = 0; style < kStyles; ++style) {
     own.set(own.plugin().params().style, static_cast<float>(style));
+    // Where builds finish in their call a frame builds one program or draws one for the first time:
+    // the first builds the general program, the second draws with it, the third builds the next.
     const double first = host.timedFrame(own).wall;
+    const double second = host.timedFrame(own).wall;
+    const double third = host.timedFrame(own).wall;
     const double next = host.timedFrame(own).wall;
+    laters.push_back(std::max(second, third));
     shared.set(shared.plugin().params().style, static_cast<float>(style));
     host.timedFrame(shared);
     const double sharedFrame = host.timedFrame(shared).wall;
     firsts.push_back(first);
     const bool ready =
         own.plugin().renderer().stylePrograms().generalState(style) == fx::StylePrograms::State::kReady;
-    std::printf("| %d | %s | %.0f | %.0f | %.0f |%s\n", style, fx::stylePresets[static_cast<size_t>(style)].name,
-                ms(first), ms(next), ms(sharedFrame), ready ? "" : " (own program not ready)");
+    std::printf("| %d | %s | %.0f | %.0f | %.0f | %.0f | %.0f |%s\n", style,
+                fx::stylePresets[static_cast<size_t>(style)].name, ms(first), ms(second), ms(third), ms(next),
+                ms(sharedFrame), ready ? "" : " (own program not ready)");
   }
   std::sort(firsts.begin(), firsts.end());
-  std::printf("| | median | %.0f | | |\n| | worst | %.0f | | |\n", ms(firsts[firsts.size() / 2]), ms(firsts.back()));
+  std::sort(laters.begin(), laters.end());
+  std::printf("| | median | %.0f | %.0f (of the second and third) | | | |\n| | worst | %.0f | %.0f | | | |\n",
+              ms(firsts[firsts.size() / 2]), ms(laters[laters.size() / 2]), ms(firsts.back()), ms(laters.back()));
   return 0;
 }
 

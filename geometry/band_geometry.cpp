@@ -46,6 +46,8 @@ BandGeometry computeBandGeometry(const BandSettings& inputs, const BandStyle& st
   // Growing shapes grow inward from the outer boundary.
   band.lightFrom = style.lightFrom;
   band.lightTo = style.lightTo * k;
+  band.glowFrom = style.glowFrom;
+  band.glowTo = style.glowTo;
   return band;
 }
 
@@ -62,6 +64,8 @@ BandParams sliceBandParams(const BandGeometry& band, const SliceOutline& slice) 
   // b = (edge0 - v) / T: the light range in offsets across the band.
   params.drawnLow = band.edge0 - band.lightTo * band.thickness;
   params.drawnHigh = band.edge0 - band.lightFrom * band.thickness;
+  params.glowLow = band.edge0 - band.glowTo * band.thickness;
+  params.glowHigh = band.edge0 - band.glowFrom * band.thickness;
   return params;
 }
 

@@ -38,6 +38,10 @@ struct BandStyle {
   // reads them) but is left undrawn. Scaled like the reach for a style whose shapes grow.
   float lightFrom = -kUnlimitedLight;
   float lightTo = kUnlimitedLight;
+  // The band coordinates beyond which the style's light is a glow that the glow program draws; the
+  // mesh of a split geometry is cut there (border_mesh.h). Unlimited: no glow part on that side.
+  float glowFrom = -kUnlimitedLight;
+  float glowTo = kUnlimitedLight;
 };
 
 // The band shared by all slices of one frame, in pixels; each slice turns it into its own
@@ -56,16 +60,23 @@ struct BandGeometry {
   float outerReachScaled = 0.0f;  // preset outerReach * R * reachScale (part of the geometry key)
   float lightFrom = -kUnlimitedLight;  // the style's light range in band units (part of the geometry key)
   float lightTo = kUnlimitedLight;
+  float glowFrom = -kUnlimitedLight;  // where its glow part begins, in band units (part of the geometry key)
+  float glowTo = kUnlimitedLight;
 };
 
-// Per-slice band: corner radius and how far the mesh reaches on each side of the outline, and the
-// offsets across the band (v: + outside, - inside) between which it is drawn.
+// Per-slice band: corner radius and how far the mesh reaches on each side of the outline, the
+// offsets across the band (v: + outside, - inside) between which it is drawn and those beyond which
+// it is the glow part.
 struct BandParams {
   float radius = 0.0f;
   float innerExtent = 0.0f;
   float outerExtent = 0.0f;
   float drawnLow = -kUnlimitedLight;
   float drawnHigh = kUnlimitedLight;
+  // The offsets beyond which the glow part lies (widened by glowCutMargin, border_mesh.h): inward
+  // below glowLow, outward above glowHigh.
+  float glowLow = -kUnlimitedLight;
+  float glowHigh = kUnlimitedLight;
 };
 
 BandGeometry computeBandGeometry(const BandSettings& inputs, const BandStyle& style);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "geometry/contour_thinning.h"
 
@@ -82,8 +83,8 @@ BorderVertex pointWhere(const BorderVertex& a, const BorderVertex& b, Attribute 
   return point;
 }
 
-// The antialiasing margin for the gradient of v across triangle abc.
-float triangleMargin(const BorderVertex& a, const BorderVertex& b, const BorderVertex& c) {
+// The gradient of v across triangle abc, pixels of v per pixel.
+float vGradient(const BorderVertex& a, const BorderVertex& b, const BorderVertex& c) {
   const float x1 = b.pos[0] - a.pos[0];
   const float y1 = b.pos[1] - a.pos[1];
   const float x2 = c.pos[0] - a.pos[0];
@@ -93,7 +94,7 @@ float triangleMargin(const BorderVertex& a, const BorderVertex& b, const BorderV
   const float area = x1 * y2 - y1 * x2;
   const float gx = (v1 * y2 - v2 * y1) / area;
   const float gy = (v2 * x1 - v1 * x2) / area;
-  return antialiasingMargin(std::hypot(gx, gy));
+  return std::hypot(gx, gy);
 }
 
 // Keeps of polygon `in` (n vertices) the part on the kept side of attribute = limit (above it when
@@ -127,7 +128,7 @@ float* writeTriangle(const BorderVertex& a, const BorderVertex& b, const BorderV
   if (lowest >= band.drawnLow && highest <= band.drawnHigh) {
     return writeWholeTriangle(a, b, c, out);
   }
-  const float margin = triangleMargin(a, b, c);
+  const float margin = antialiasingMargin(vGradient(a, b, c));
   const float low = band.drawnLow - margin;
   const float high = band.drawnHigh + margin;
   // Negated so that NaN offsets or a degenerate triangle's NaN margin keep the whole triangle,
@@ -156,6 +157,24 @@ void appendFan(const BorderVertex* corners, size_t n, MeshFloats& mesh) {
   mesh.insert(mesh.end(), begin, static_cast<const float*>(end));
 }
 
+// Moves the mesh's floats from `start` on into scratch.sliceTriangles and hands each of their
+// triangles to `visit`: its three corners, the lowest and highest value of `attribute` at them, and
+// its floats, for the visitor to put back, cut or whole, where they belong.
+template <typename Visit>
+void retakeTriangles(MeshFloats& mesh, size_t start, Attribute attribute, BorderMeshScratch& scratch,
+                     const Visit& visit) {
+  scratch.sliceTriangles.assign(mesh.begin() + static_cast<std::ptrdiff_t>(start), mesh.end());
+  mesh.resize(start);
+  const size_t vertices = scratch.sliceTriangles.size() / kBorderVertexFloats;
+  for (size_t k = 0; k + 2 < vertices; k += 3) {
+    const BorderVertex corners[3] = {vertexAt(scratch.sliceTriangles, k), vertexAt(scratch.sliceTriangles, k + 1),
+                                     vertexAt(scratch.sliceTriangles, k + 2)};
+    const float lowest = std::min({corners[0].*attribute, corners[1].*attribute, corners[2].*attribute});
+    const float highest = std::max({corners[0].*attribute, corners[1].*attribute, corners[2].*attribute});
+    visit(corners, lowest, highest, scratch.sliceTriangles.data() + k * kBorderVertexFloats);
+  }
+}
+
 // Splits the triangles of slice i, the mesh's floats from `start` on, at the start of its seam
 // window: the part before it stays first, the part inside it follows.
 void splitAtSeamWindow(size_t i, size_t start, float pathLength, const BandGeometry& band, const BorderMeshSlices& out,
@@ -165,16 +184,8 @@ void splitAtSeamWindow(size_t i, size_t start, float pathLength, const BandGeome
   const float P = std::max(pathLength, 1.0f);
   // A pixel early: the seam window's own program is exact outside the window as well.
   const float cut = P - std::min(seams.rule.thicknesses * T, seams.rule.share * P) - 1.0f;
-  scratch.sliceTriangles.assign(out.mesh.begin() + static_cast<std::ptrdiff_t>(start), out.mesh.end());
   scratch.seamTriangles.clear();
-  out.mesh.resize(start);
-  const size_t vertices = scratch.sliceTriangles.size() / kBorderVertexFloats;
-  for (size_t k = 0; k + 2 < vertices; k += 3) {
-    const BorderVertex corners[3] = {vertexAt(scratch.sliceTriangles, k), vertexAt(scratch.sliceTriangles, k + 1),
-                                     vertexAt(scratch.sliceTriangles, k + 2)};
-    const float lowest = std::min({corners[0].u, corners[1].u, corners[2].u});
-    const float highest = std::max({corners[0].u, corners[1].u, corners[2].u});
-    const float* first = scratch.sliceTriangles.data() + k * kBorderVertexFloats;
+  const auto visit = [&](const BorderVertex* corners, float lowest, float highest, const float* first) {
     if (!(highest > cut)) {
       out.mesh.insert(out.mesh.end(), first, first + 3 * kBorderVertexFloats);
     } else if (lowest >= cut) {
@@ -184,9 +195,81 @@ void splitAtSeamWindow(size_t i, size_t start, float pathLength, const BandGeome
       appendFan(part, clipAt(corners, 3, &BorderVertex::u, cut, false, part), out.mesh);
       appendFan(part, clipAt(corners, 3, &BorderVertex::u, cut, true, part), scratch.seamTriangles);
     }
-  }
+  };
+  retakeTriangles(out.mesh, start, &BorderVertex::u, scratch, visit);
   seams.seamStart[i] = out.mesh.size() / kBorderVertexFloats;
   out.mesh.insert(out.mesh.end(), scratch.seamTriangles.begin(), scratch.seamTriangles.end());
+}
+
+// The offsets at which a slice's triangles, the mesh's vertices from `first` on, are cut from
+// their glow part: the glow offsets widened by one margin for them all, so that triangles sharing
+// an edge cut it at the same point (a cut at different points would leave pixels of the edge drawn
+// by neither part). The margin is glowCutMargin of the steepest gradient of v among the triangles
+// that reach into the widened margins, found by widening until no steeper one reaches in.
+std::pair<float, float> glowCut(const MeshFloats& mesh, size_t first, const BandParams& band) {
+  const size_t vertices = mesh.size() / kBorderVertexFloats;
+  float gradient = 1.0f;
+  for (int round = 0; round < 8; ++round) {
+    const float margin = glowCutMargin(gradient);
+    float steepest = gradient;
+    for (size_t k = first; k + 2 < vertices; k += 3) {
+      const BorderVertex a = vertexAt(mesh, k);
+      const BorderVertex b = vertexAt(mesh, k + 1);
+      const BorderVertex c = vertexAt(mesh, k + 2);
+      const float lowest = std::min({a.v, b.v, c.v});
+      const float highest = std::max({a.v, b.v, c.v});
+      const bool reachesLow = lowest <= band.glowLow && highest >= band.glowLow - margin;
+      const bool reachesHigh = highest >= band.glowHigh && lowest <= band.glowHigh + margin;
+      if (!reachesLow && !reachesHigh) continue;
+      const float g = vGradient(a, b, c);
+      // A degenerate triangle's NaN or infinite gradient says nothing.
+      if (std::isfinite(g) && g > steepest) steepest = g;
+    }
+    if (!(steepest > gradient)) break;
+    gradient = steepest;
+  }
+  const float margin = glowCutMargin(gradient);
+  return {band.glowLow - margin, band.glowHigh + margin};
+}
+
+// Moves the glow part of the triangles from vertex `first` to the end of the mesh into
+// scratch.glowTriangles: each triangle is cut along the lines of constant v at `low` and `high`,
+// and the part between them stays in its place.
+void takeGlowPart(size_t first, float low, float high, MeshFloats& mesh, BorderMeshScratch& scratch) {
+  const auto visit = [&](const BorderVertex* corners, float lowest, float highest, const float* whole) {
+    if (lowest >= low && highest <= high) {
+      mesh.insert(mesh.end(), whole, whole + 3 * kBorderVertexFloats);
+    } else if (highest <= low || lowest >= high) {
+      scratch.glowTriangles.insert(scratch.glowTriangles.end(), whole, whole + 3 * kBorderVertexFloats);
+    } else {
+      BorderVertex part[4];
+      BorderVertex inside[5];
+      appendFan(part, clipAt(corners, 3, &BorderVertex::v, low, false, part), scratch.glowTriangles);
+      appendFan(part, clipAt(corners, 3, &BorderVertex::v, high, true, part), scratch.glowTriangles);
+      const size_t n = clipAt(corners, 3, &BorderVertex::v, low, true, part);
+      appendFan(inside, clipAt(part, n, &BorderVertex::v, high, false, inside), mesh);
+    }
+  };
+  retakeTriangles(mesh, first * kBorderVertexFloats, &BorderVertex::v, scratch, visit);
+}
+
+// Splits slice i's run of the mesh, from vertex `start` on, at its glow part: the parts outside and
+// inside the seam window keep their order, each without its glow part, and the glow part follows.
+void splitAtGlow(size_t i, size_t start, const BandParams& band, const BorderMeshSlices& out,
+                 BorderMeshScratch& scratch) {
+  SeamWindows& seams = *out.seams;
+  scratch.glowTriangles.clear();
+  const auto [low, high] = glowCut(out.mesh, start, band);
+  const size_t seamStart = seams.seamStart[i];
+  takeGlowPart(seamStart, low, high, out.mesh, scratch);
+  const auto seamPart = out.mesh.begin() + static_cast<std::ptrdiff_t>(seamStart * kBorderVertexFloats);
+  scratch.seamTriangles.assign(seamPart, out.mesh.end());
+  out.mesh.erase(seamPart, out.mesh.end());
+  takeGlowPart(start, low, high, out.mesh, scratch);
+  seams.seamStart[i] = out.mesh.size() / kBorderVertexFloats;
+  out.mesh.insert(out.mesh.end(), scratch.seamTriangles.begin(), scratch.seamTriangles.end());
+  seams.glowStart[i] = out.mesh.size() / kBorderVertexFloats;
+  out.mesh.insert(out.mesh.end(), scratch.glowTriangles.begin(), scratch.glowTriangles.end());
 }
 
 void setCornerDistance(BorderVertex v[3], float cd) {
@@ -282,6 +365,7 @@ void beginBorderMesh(size_t sliceCount, const BorderMeshSlices& out) {
   out.extents.assign(sliceCount * 2, 0.0f);
   if (out.seams != nullptr) {
     out.seams->seamStart.assign(sliceCount, 0);
+    out.seams->glowStart.assign(sliceCount, 0);
     out.seams->end.assign(sliceCount, 0);
   }
 }
@@ -310,7 +394,10 @@ bool appendSliceBorder(const SliceOutline& slice, size_t i, const BandGeometry& 
   if (out.seams != nullptr) {
     out.seams->seamStart[i] = start / kBorderVertexFloats;
     if (fits && slice.contours.size() == 1) splitAtSeamWindow(i, start, pathLength, band, out, scratch);
+    const bool glowPart = params.glowLow > -kUnlimitedLight || params.glowHigh < kUnlimitedLight;
+    if (fits && glowPart) splitAtGlow(i, start / kBorderVertexFloats, params, out, scratch);
     out.seams->end[i] = out.mesh.size() / kBorderVertexFloats;
+    if (!(fits && glowPart)) out.seams->glowStart[i] = out.seams->end[i];
   }
   return fits;
 }

@@ -32,6 +32,7 @@ struct BorderMeshScratch {
   Outline thinned;                     // a dense contour after thinning
   MeshFloats sliceTriangles;  // a slice's triangles while they are split at its seam window
   MeshFloats seamTriangles;   // the part of them inside the window
+  MeshFloats glowTriangles;   // the part of them beyond the glow offsets
 };
 
 // How far beyond the band's drawn offsets (BandParams::drawnLow, drawnHigh) a triangle whose v
@@ -39,6 +40,14 @@ struct BorderMeshScratch {
 // 0.75 times the change of b to the next pixel on both axes together, up to 1.06 times the
 // gradient, and half a pixel more keeps rounding clear of it.
 inline float antialiasingMargin(float gradient) { return 0.5f + 1.1f * gradient; }
+
+// How far beyond the offsets where a style's glow part begins (BandParams::glowLow, glowHigh) the
+// mesh is still drawn by the style's own program, for triangles whose v changes by `gradient` per
+// pixel: some styles' lines spread over two antialiasing half-widths, up to 2.12 times the
+// gradient, and half a pixel more keeps rounding clear of it. One margin serves a whole slice, that
+// of its steepest triangle at the cut, so that neighbouring triangles cut their shared edges at the
+// same points.
+inline float glowCutMargin(float gradient) { return 0.5f + 2.2f * gradient; }
 
 // appendBorderMesh's result when the contour's triangles would exceed the vertices allowed.
 inline constexpr float kMeshOverLimit = -1.0f;
@@ -65,13 +74,17 @@ struct SeamWindowRule {
   float share = 0.0f;
 };
 
-// Each slice's run of the mesh, split at its seam window: slice i's triangles are the vertices from
-// end[i - 1] (0 for the first) to end[i], and those from seamStart[i] on hold its seam window, the
-// ones before it lie outside the window (cut at a pixel before its start). A slice of several
-// contours is not split: it counts whole as seam window.
+// Each slice's run of the mesh, split at its seam window and at its glow part: slice i's triangles
+// are the vertices from end[i - 1] (0 for the first) to end[i]. Those from glowStart[i] on are its
+// glow part, beyond the band's glow offsets (BandParams::glowLow, glowHigh, widened by
+// glowCutMargin; none where the style has no glow part). Of the others, those from seamStart[i] on
+// hold its seam window, the ones before it lie outside the window (cut at a pixel before its
+// start). A slice of several contours is not split at its seam window: it counts whole as seam
+// window.
 struct SeamWindows {
   SeamWindowRule rule;
   std::vector<std::size_t> seamStart;
+  std::vector<std::size_t> glowStart;
   std::vector<std::size_t> end;
 };
 

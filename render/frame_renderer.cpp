@@ -41,6 +41,21 @@ bool drawsSplitAtSeams(int style, const SliceGeometry& drawn) {
   return slices > 0 && slices == drawn.outlines.size() && slices <= kMostSlicesDrawnSplit;
 }
 
+// Whether the mesh drawn for `style` has glow parts that the glow program can draw: the style has
+// them (its row of the style table), the mesh was split at them, which it is where it was split at
+// the seam windows, and it reaches beyond the band far enough for any.
+bool drawsGlowParts(int style, const SliceGeometry& drawn) {
+  if (!stylePresets[static_cast<size_t>(style)].glow.drawn()) return false;
+  const SeamWindows& seams = drawn.seams;
+  if (seams.end.empty() || seams.end.size() != drawn.outlines.size() || seams.glowStart.size() != seams.end.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < seams.end.size(); ++i) {
+    if (seams.glowStart[i] < seams.end[i]) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Makes `program` current for one part of a mesh split at the seam windows (or the whole mesh,
@@ -167,19 +182,41 @@ void FrameRenderer::setStyleUniforms(ShaderProgram& program, const StyleSettings
   program.bindTexture("uSliceData", 0, sliceDataTexture_);
 }
 
-// Slice by slice in mesh order, so that overlapping slices blend in the order one draw would. Either
-// program may be the general one, which draws both parts: uOutsideSeams tells it which.
-void FrameRenderer::drawSplitAtSeams(ShaderProgram& outside, ShaderProgram& inside, const SeamWindows& seams) const {
+// The glow program's values for the style on screen (its row of the style table); it is current.
+void FrameRenderer::setGlowUniforms(ShaderProgram& program, const StyleGlow& glow) {
+  glUseProgram(program.program());
+  setVec2(program, "uGlowSpan", glow.spanFrom, glow.spanTo);
+  setVec2(program, "uGlowOuter", glow.outerWeight, glow.outerRadius);
+  setVec2(program, "uGlowInner", glow.innerWeight, glow.innerRadius);
+  setVec2(program, "uGlowPulse", glow.pulseBase, glow.pulseAmount);
+}
+
+// Slice by slice in mesh order, so that overlapping slices blend in the order one draw would: each
+// slice's runs outside and inside its seam window (the whole band when `outside` is null), then its
+// glow part. Either program of the band may be the general one, which draws both parts:
+// uOutsideSeams tells it which. Without the glow program the glow part is drawn with the run it was
+// cut from (outside the window where split).
+void FrameRenderer::drawParts(const StylePrograms::FramePrograms& programs, const SeamWindows& seams) const {
+  const auto run = [this](ShaderProgram& program, bool outsideSeams, std::size_t from, std::size_t to) {
+    if (to <= from) return;
+    usePart(program, outsideSeams);
+    mesh_.mesh().draw(from, to - from);
+  };
+  const bool split = programs.outsideSeams != nullptr;
   std::size_t start = 0;
   for (std::size_t i = 0; i < seams.end.size(); ++i) {
     const std::size_t seam = seams.seamStart[i];
-    if (seam > start) {
-      usePart(outside, true);
-      mesh_.mesh().draw(start, seam - start);
+    const std::size_t glow = seams.glowStart[i];
+    if (split) {
+      run(*programs.outsideSeams, true, start, seam);
+      run(*programs.seams, false, seam, glow);
+    } else {
+      run(*programs.seams, false, start, glow);
     }
-    if (seams.end[i] > seam) {
-      usePart(inside, false);
-      mesh_.mesh().draw(seam, seams.end[i] - seam);
+    if (programs.glow != nullptr) {
+      run(*programs.glow, false, glow, seams.end[i]);
+    } else {
+      run(split ? *programs.outsideSeams : *programs.seams, split, glow, seams.end[i]);
     }
     start = seams.end[i];
   }
@@ -208,7 +245,10 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
   const ProgramVariant wantedVariant{settings.style.rainbow, slicesDrawIn(settings.animation.mode)};
   const bool wantedSplit = mesh_.hasBorders() ? drawsSplitAtSeams(wantedStyle, mesh_.geometry())
                                               : stylePresets[static_cast<size_t>(wantedStyle)].followsPath;
-  const bool styleReady = stylePrograms_.request(wantedStyle, wantedVariant, wantedSplit, inputs.rendersOffline);
+  const bool wantedGlow = mesh_.hasBorders() ? drawsGlowParts(wantedStyle, mesh_.geometry())
+                                             : stylePresets[static_cast<size_t>(wantedStyle)].glow.drawn();
+  const bool styleReady =
+      stylePrograms_.request(wantedStyle, wantedVariant, wantedSplit, wantedGlow, inputs.rendersOffline);
   if (mesh_.update(geometry, setup, inputs.rendersOffline, styleReady)) {
     animation_.resetTriggers(mesh_.geometry().outlines.size());
   }
@@ -218,8 +258,9 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
   if (!mesh_.hasBorders() || !shown_.valid) return false;
   const SliceGeometry& drawn = mesh_.geometry();
   const bool split = drawsSplitAtSeams(shown_.style, drawn);
+  const bool glowParts = drawsGlowParts(shown_.style, drawn);
   const StylePrograms::FramePrograms programs =
-      stylePrograms_.programsFor(shown_.style, shown_.variant, split, inputs.rendersOffline);
+      stylePrograms_.programsFor(shown_.style, shown_.variant, split, glowParts, inputs.rendersOffline);
   if (programs.seams == nullptr) return false;
 
   const std::size_t sliceCount = drawn.outlines.size();
@@ -247,20 +288,21 @@ bool FrameRenderer::render(const FrameSettings& settings, const FrameInputs& inp
     std::copy_n(preset.colorA, 3, style.colorA);
     std::copy_n(preset.colorB, 3, style.colorB);
   }
-  ShaderProgram* const used[] = {programs.prime, programs.outsideSeams, programs.seams};
+  ShaderProgram* const used[] = {programs.prime, programs.outsideSeams, programs.seams, programs.glow};
   for (std::size_t i = 0; i < std::size(used); ++i) {
     if (used[i] != nullptr && std::find(used, used + i, used[i]) == used + i) {
       setStyleUniforms(*used[i], style, geometry, drawn.band);
     }
   }
+  if (programs.glow != nullptr) setGlowUniforms(*programs.glow, stylePresets[static_cast<size_t>(shown_.style)].glow);
 
   glEnable(GL_BLEND);
   glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, GL_ONE, GL_ONE);
 
   if (programs.prime != nullptr) prime(*programs.prime, style.opacity);
-  if (programs.outsideSeams != nullptr) {
-    drawSplitAtSeams(*programs.outsideSeams, *programs.seams, drawn.seams);
+  if (programs.outsideSeams != nullptr || programs.glow != nullptr) {
+    drawParts(programs, drawn.seams);
   } else {
     usePart(*programs.seams, false);
     mesh_.mesh().draw();

@@ -46,8 +46,9 @@ class FrameRenderer {
   void uploadSliceData(std::size_t sliceCount);
   void setStyleUniforms(ShaderProgram& program, const StyleSettings& style, const GeometrySettings& geometry,
                         const BandGeometry& band);
+  static void setGlowUniforms(ShaderProgram& program, const StyleGlow& glow);
   static void usePart(ShaderProgram& program, bool outsideSeams);
-  void drawSplitAtSeams(ShaderProgram& outside, ShaderProgram& inside, const SeamWindows& seams) const;
+  void drawParts(const StylePrograms::FramePrograms& programs, const SeamWindows& seams) const;
   void prime(ShaderProgram& program, float opacity) const;
 
   // What the borders on screen were drawn with, of the settings that change the picture's shape:

@@ -19,7 +19,8 @@ constexpr float kLeastShaderGlow = 0.05f;
 
 BandStyle bandStyleOf(const StylePreset& preset, bool drawsIn) {
   BandStyle style{preset.thicknessFraction, preset.roundCorners, preset.innerReach, preset.outerReach,
-                  preset.reachGrowsWithPatternSize, preset.lightFrom, preset.lightTo};
+                  preset.reachGrowsWithPatternSize, preset.lightFrom, preset.lightTo, preset.glow.from,
+                  preset.glow.to};
   if (drawsIn) {
     style.lightFrom = std::min(style.lightFrom, kDrawInHeadFrom);
     style.lightTo = std::max(style.lightTo, kDrawInHeadTo);
@@ -113,7 +114,9 @@ std::uint64_t geometryKey(const GeometrySettings& geometry, std::uint64_t setupD
                           band.innerReachScaled,
                           band.outerReachScaled,
                           band.lightFrom,
-                          band.lightTo};
+                          band.lightTo,
+                          band.glowFrom,
+                          band.glowTo};
   std::uint64_t key = hashInt32(geometry.width, kHashSeed);
   for (const float f : floats) key = hashFloat(f, key);
   key = hashInt32(geometry.height, key);

@@ -90,9 +90,10 @@ BandStyle bandStyleOf(const StylePreset& preset, bool drawsIn = false);
 FrameSettings readFrameSettings(const FxPlugin& plugin, const RimflareParams& params);
 
 // The geometry key: a digest of everything the slice list and the mesh depend on. The bytes, in
-// order: the width; eleven floats (thickness, edge0, glow factor, "Round Size", round corners,
-// layout, columns, rows, "Gap", the inner and outer reach scaled by glow and "Pattern Size"); the
-// height; the "Only Slices" text; the setup's digest (0 without a setup).
+// order: the width; fifteen floats (thickness, edge0, glow factor, "Round Size", round corners,
+// layout, columns, rows, "Gap", the inner and outer reach scaled by glow and "Pattern Size", the
+// style's light range and the band coordinates where its glow part begins); the height; the "Only
+// Slices" text; the setup's digest (0 without a setup).
 std::uint64_t geometryKey(const GeometrySettings& geometry, std::uint64_t setupDigest);
 
 // An option or integer parameter as drawing uses it: clamped to +/-1e8, far inside every index the

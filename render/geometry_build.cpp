@@ -49,10 +49,12 @@ GeometryBuild::GeometryBuild(GeometryRequest inputs, MeshFloats recycledMesh) : 
   geometry_.seams.rule = {kSeamWindowThicknesses, kSeamWindowShare};
 }
 
-// The mesh is split at the slices' seam windows only where the renderer draws it split.
+// The mesh is split at the slices' seam windows and glow parts only where the renderer draws it
+// split.
 SeamWindows* GeometryBuild::seams() {
   if (geometry_.outlines.size() > kMostSlicesDrawnSplit) {
     geometry_.seams.seamStart.clear();
+    geometry_.seams.glowStart.clear();
     geometry_.seams.end.clear();
     return nullptr;
   }

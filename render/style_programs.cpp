@@ -39,6 +39,9 @@ void StylePrograms::create(bool mayPoll) {
 
 void StylePrograms::release() {
   allStyles_.release();
+  glow_.program.release();
+  glow_.state = State::kNotStarted;
+  glow_.drawn = false;
   allStylesState_ = SharedState::kNotBuilt;
   for (Entry& built : entries_) {
     built.program.release();
@@ -46,10 +49,16 @@ void StylePrograms::release() {
     built.drawn = false;
   }
   requested_ = -1;
+  specialisedDue_ = false;
+  buildsThisFrame_ = 0;
+  lastBuilt_ = nullptr;
 }
 
+bool StylePrograms::mayBuild(bool wait) const { return wait || background_ || buildsThisFrame_ == 0; }
+
 ShaderProgram* StylePrograms::allStylesProgram() {
-  if (allStylesState_ == SharedState::kNotBuilt) {
+  if (allStylesState_ == SharedState::kNotBuilt && mayBuild(false)) {
+    ++buildsThisFrame_;
     const std::string text = gAllStylesOverride != nullptr ? std::string(gAllStylesOverride) : styleFragmentSource();
     allStylesState_ = allStyles_.build(borderVertexSource().c_str(), text.c_str(), "rimflare") ? SharedState::kBuilt
                                                                                               : SharedState::kFailed;
@@ -57,30 +66,53 @@ ShaderProgram* StylePrograms::allStylesProgram() {
   return allStylesState_ == SharedState::kBuilt ? &allStyles_ : nullptr;
 }
 
-bool StylePrograms::request(int style, ProgramVariant settings, bool splitAtSeams, bool wait) {
+bool StylePrograms::drawable(const Entry& built) const {
+  return built.state == State::kReady && built.readyFrom <= frame_;
+}
+
+bool StylePrograms::request(int style, ProgramVariant settings, bool splitAtSeams, bool glowParts, bool wait) {
+  ++frame_;
+  // A program built in the last frame draws for the first time in this one, where a driver that
+  // generates its machine code at the first draw (llvmpipe) does so: this frame builds nothing.
+  buildsThisFrame_ = lastBuilt_ != nullptr && !lastBuilt_->drawn && lastBuilt_->readyFrom == frame_ ? 1 : 0;
+  lastBuilt_ = nullptr;
   if (!perStyle_ || !validStyle(style)) {
     allStylesProgram();
-    return true;
+    return allStylesState_ != SharedState::kNotBuilt;
   }
-  const bool newStyle = style != requested_;
-  requested_ = style;
+  if (style != requested_) {
+    requested_ = style;
+    specialisedDue_ = true;
+  }
   Entry& general = entry(style, kGeneral);
   if (general.state == State::kNotStarted) {
     start(style, kGeneral, wait);
   } else {
     advance(style, kGeneral, wait);
   }
-  // Where builds finish in their call, this frame is the only one that builds for the style. A style
-  // whose general program failed is drawn by the all-styles program, and nothing more is built for it.
-  if (newStyle && general.state == State::kReady && !background_ && !wait) {
-    const std::size_t slot = partSlot(settings, splitAtSeams);
-    if (entry(style, slot).state == State::kNotStarted) start(style, slot, false);
+  // Where builds finish in their call, the frames after the general program's first draw build, in
+  // frames that draw no program for the first time, the glow program (once for every style) where
+  // the style has glow parts, then the style's specialised program for that frame's settings, and
+  // no other until the next new style. A style whose general program failed is drawn by the all-styles program, built
+  // in a frame of its own, and nothing more is built for it.
+  if (general.state == State::kFailed) {
+    allStylesProgram();
+    return allStylesState_ != SharedState::kNotBuilt;
   }
-  return general.state == State::kReady || general.state == State::kFailed;
+  if (general.state == State::kReady && !background_ && !wait) {
+    if (glowParts && glow_.state == State::kNotStarted) {
+      if (mayBuild(false)) start(style, kGlow, false);
+    } else if (specialisedDue_ && mayBuild(false)) {
+      specialisedDue_ = false;
+      const std::size_t slot = partSlot(settings, splitAtSeams);
+      if (entry(style, slot).state == State::kNotStarted) start(style, slot, false);
+    }
+  }
+  return drawable(general);
 }
 
 StylePrograms::FramePrograms StylePrograms::programsFor(int style, ProgramVariant settings, bool splitAtSeams,
-                                                        bool wait) {
+                                                        bool glowParts, bool wait) {
   FramePrograms frame;
   if (!perStyle_ || !validStyle(style)) {
     frame.seams = allStylesProgram();
@@ -92,8 +124,8 @@ StylePrograms::FramePrograms StylePrograms::programsFor(int style, ProgramVarian
   const bool mayStart = general.state == State::kReady && (wait || background_);
   const std::size_t seamsSlot = partSlot(settings, false);
   const std::size_t outsideSlot = partSlot(settings, true);
-  for (const std::size_t slot : {seamsSlot, outsideSlot}) {
-    if (slot == outsideSlot && !splitAtSeams) continue;
+  for (const std::size_t slot : {kGlow, seamsSlot, outsideSlot}) {
+    if ((slot == outsideSlot && !splitAtSeams) || (slot == kGlow && !glowParts)) continue;
     if (entry(style, slot).state == State::kNotStarted) {
       if (mayStart) start(style, slot, wait);
     } else {
@@ -102,7 +134,12 @@ StylePrograms::FramePrograms StylePrograms::programsFor(int style, ProgramVarian
   }
   frame.seams = drawing(style, seamsSlot);
   if (splitAtSeams) frame.outsideSeams = drawing(style, outsideSlot);
-  if (general.state == State::kReady && !general.drawn) {
+  // Until the glow program is ready, the style's own programs draw the glow parts.
+  if (glowParts && drawable(glow_) && frame.seams != nullptr) {
+    glow_.drawn = true;
+    frame.glow = &glow_.program;
+  }
+  if (drawable(general) && !general.drawn) {
     general.drawn = true;
     frame.prime = &general.program;
   }
@@ -112,8 +149,8 @@ StylePrograms::FramePrograms StylePrograms::programsFor(int style, ProgramVarian
 ShaderProgram* StylePrograms::drawing(int style, std::size_t slot) {
   Entry& specialised = entry(style, slot);
   Entry& general = entry(style, kGeneral);
-  Entry& chosen = specialised.state == State::kReady ? specialised : general;
-  if (chosen.state == State::kReady) {
+  Entry& chosen = drawable(specialised) ? specialised : general;
+  if (drawable(chosen)) {
     chosen.drawn = true;
     return &chosen.program;
   }
@@ -123,8 +160,8 @@ ShaderProgram* StylePrograms::drawing(int style, std::size_t slot) {
 void StylePrograms::start(int style, std::size_t slot, bool wait) {
   Entry& built = entry(style, slot);
   const bool general = slot == kGeneral;
-  std::string label = "rimflare-style-" + std::to_string(style);
-  if (!general) {
+  std::string label = slot == kGlow ? "rimflare-glow" : "rimflare-style-" + std::to_string(style);
+  if (!general && slot != kGlow) {
     const ProgramVariant variant = variantAt(slot);
     label += "-specialised";
     if (variant.rainbow) label += "-rainbow";
@@ -132,14 +169,16 @@ void StylePrograms::start(int style, std::size_t slot, bool wait) {
     if (!variant.seamBlend) label += "-no-seam";
   }
   const std::string fragment = gFragmentOverride != nullptr ? std::string(gFragmentOverride)
+                               : slot == kGlow              ? glowFragmentSource()
                                : general                    ? singleStyleFragmentSource(style)
                                                             : singleStyleFragmentSource(style, variantAt(slot));
   built.program.startBuild(borderVertexSource().c_str(), fragment.c_str(), label.c_str());
+  if (!wait) ++buildsThisFrame_;
   built.state = State::kCompiling;
   built.drawn = false;
   std::string failure;
   if (wait || !mayPoll_) {
-    finish(style, built, built.program.finishBuild(&failure), failure);
+    finish(style, built, built.program.finishBuild(&failure), failure, wait);
     return;
   }
   // Asked at once: a driver that compiles inside the call that started the build has it complete
@@ -149,26 +188,33 @@ void StylePrograms::start(int style, std::size_t slot, bool wait) {
     background_ = true;
     return;
   }
-  finish(style, built, result, failure);
+  finish(style, built, result, failure, false);
 }
 
 void StylePrograms::advance(int style, std::size_t slot, bool wait) {
   Entry& built = entry(style, slot);
   if (built.state != State::kCompiling) return;
   std::string failure;
-  finish(style, built, wait ? built.program.finishBuild(&failure) : built.program.pollBuild(&failure), failure);
+  finish(style, built, wait ? built.program.finishBuild(&failure) : built.program.pollBuild(&failure), failure,
+         wait);
 }
 
-void StylePrograms::finish(int style, Entry& built, ShaderProgram::BuildState result, const std::string& failure) {
+void StylePrograms::finish(int style, Entry& built, ShaderProgram::BuildState result, const std::string& failure,
+                           bool wait) {
   switch (result) {
     case ShaderProgram::BuildState::kReady:
       built.state = State::kReady;
+      // Where builds finish in their call, a program draws from the frame after its build, so that
+      // no frame carries both a build and a first draw; a waited-for build or one finished in the
+      // background draws at once.
+      built.readyFrom = wait || background_ ? frame_ : frame_ + 1;
+      lastBuilt_ = &built;
       break;
     case ShaderProgram::BuildState::kFailed:
     case ShaderProgram::BuildState::kNone: {
       built.state = State::kFailed;
-      // A specialised program's style stays on its general program, a general program's on the
-      // all-styles program.
+      // A specialised program's part, or the glow program's, stays on the style's general program, a
+      // general program's style on the all-styles program.
       const Entry& general = entry(style, kGeneral);
       const char* const stays = &built == &general ? "rimflare" : general.program.label().c_str();
       logMessage("KORVA program '%s' build failed - style '%s' stays on program '%s': %s", built.program.label().c_str(),
@@ -187,6 +233,10 @@ StylePrograms::State StylePrograms::generalState(int style) const {
 StylePrograms::State StylePrograms::state(int style, ProgramVariant variant) const {
   return validStyle(style) ? entry(style, variantIndex(variant)).state : State::kNotStarted;
 }
+
+StylePrograms::State StylePrograms::glowState() const { return glow_.state; }
+
+const ShaderProgram& StylePrograms::glowProgram() const { return glow_.program; }
 
 const ShaderProgram& StylePrograms::generalProgram(int style) const { return entry(style, kGeneral).program; }
 

@@ -45,6 +45,21 @@ std::string styleDispatchGlsl() {
   return text;
 }
 
+namespace {
+
+// The constants the fragment main reads, then the main.
+std::string mainText() {
+  std::string text;
+  text += constantGlsl("kDrawInHeadFrom", kDrawInHeadFrom);
+  text += constantGlsl("kDrawInHeadTo", kDrawInHeadTo);
+  text += constantGlsl("kSeamWindowThicknesses", kSeamWindowThicknesses);
+  text += constantGlsl("kSeamWindowShare", kSeamWindowShare);
+  text += kStyleMainGlsl;
+  return text;
+}
+
+}  // namespace
+
 std::string styleText() {
   std::string text;
   text += kStyleFrameworkGlsl;
@@ -52,12 +67,16 @@ std::string styleText() {
   text += kStyles11To21Glsl;
   text += kStyles22To32Glsl;
   text += styleDispatchGlsl();
-  text += constantGlsl("kDrawInHeadFrom", kDrawInHeadFrom);
-  text += constantGlsl("kDrawInHeadTo", kDrawInHeadTo);
-  text += constantGlsl("kSeamWindowThicknesses", kSeamWindowThicknesses);
-  text += constantGlsl("kSeamWindowShare", kSeamWindowShare);
-  text += kStyleMainGlsl;
-  return text;
+  return text + mainText();
+}
+
+std::string glowFragmentSource() {
+  std::string text = kVersionLine;
+  text += "#define GLOW_PROGRAM 1\n#define SEAM 0\n";
+  text += kNoiseGlsl;
+  text += kStyleFrameworkGlsl;
+  text += kGlowGlsl;
+  return text + mainText();
 }
 
 std::string styleFragmentSource() {

@@ -28,6 +28,10 @@ extern const char* const kStyles22To32Glsl;  // sMetalFrame .. sLaser
 // The fragment main (end fade, draw-in, seam blend, brightness, the two outputs).
 extern const char* const kStyleMainGlsl;
 
+// The glow program's styleAt and styleFollowsPath: the glow of a glow style beyond its band, from
+// the uniforms uGlowSpan, uGlowOuter, uGlowInner and uGlowPulse (StyleGlow in styles/style_table.h).
+extern const char* const kGlowGlsl;
+
 // While a slice draws in, the head of its path glows across the band from b = kDrawInHeadFrom to
 // kDrawInHeadTo, whatever the style. The fragment main reads them as constants of the same names.
 inline constexpr float kDrawInHeadFrom = -0.3f;
@@ -75,6 +79,11 @@ inline std::size_t variantIndex(ProgramVariant variant) {
 inline ProgramVariant variantAt(std::size_t index) {
   return {(index & 1u) != 0, (index & 2u) != 0, (index & 4u) == 0};
 }
+
+// The fragment stage of the glow program, which draws the glow of every glow style beyond its band:
+// the framework, kGlowGlsl and the fragment main, with GLOW_PROGRAM and SEAM (0) defined after the
+// #version line. The rainbow colours and the draw-in are followed as in a general program.
+std::string glowFragmentSource();
 
 // The same with the variant fixed: RAINBOW, DRAW_IN and SEAM defined after STYLE_INDEX (0 or 1).
 // Without them (the text above, and the all-styles program) the uniform uRainbow chooses the

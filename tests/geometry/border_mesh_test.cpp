@@ -311,10 +311,15 @@ TEST(BorderMesh, WholeDrawnRangeKeepsTheMeshAsItWas) {
   EXPECT_EQ(std::vector<float>(unlimited.begin(), unlimited.end()), std::vector<float>(wide.begin(), wide.end()));
 }
 
-// Split at their seam windows, each slice's triangles are the same mesh: the part before the window
-// first, cut along u a pixel before the window starts, then the part inside it. A slice of two
-// contours is not split.
-TEST(BorderMesh, SeamWindowsSplitEachSlicesRunWithoutChangingTheMesh) {
+// Split at their seam windows and glow parts, each slice's triangles are the same mesh: the part
+// before the window first, cut along u a pixel before the window starts, then the part inside it,
+// then, where the band has glow edges, the glow part beyond them (cut along v, widened by the
+// margin). A slice of two contours is not split at its window; its glow part is split off all the
+// same.
+class SeamAndGlowSplit : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SeamAndGlowSplit, EachSlicesRunIsSplitWithoutChangingTheMesh) {
+  const bool glow = GetParam();
   SliceOutline round;
   round.contours = {kRect};
   round.boundsMin = {0, 0};
@@ -329,6 +334,12 @@ TEST(BorderMesh, SeamWindowsSplitEachSlicesRunWithoutChangingTheMesh) {
   band.roundSize = 0.3f;
   band.innerLimit = 10.0f;
   band.outerExtent = 6.0f;
+  if (glow) {
+    // The band from v = 0 (b = 0) to v = -4 (b = 1): the glow part lies beyond v = 2 outward and
+    // v = -4 inward, each widened by its triangles' margin.
+    band.glowFrom = -0.5f;
+    band.glowTo = 1.0f;
+  }
 
   MeshFloats whole;
   MeshFloats split;
@@ -348,7 +359,7 @@ TEST(BorderMesh, SeamWindowsSplitEachSlicesRunWithoutChangingTheMesh) {
   const float cut = lengths[0] - std::min(48.0f, 0.25f * lengths[0]) - 1.0f;
   ASSERT_GT(seams.seamStart[0], 0u);
   ASSERT_LT(seams.seamStart[0], seams.end[0]);
-  for (size_t k = 0; k < seams.end[0]; ++k) {
+  for (size_t k = 0; k < seams.glowStart[0]; ++k) {
     if (k < seams.seamStart[0]) {
       EXPECT_LE(splitMesh[k].u, cut + 1e-3f) << k;
     } else {
@@ -357,6 +368,29 @@ TEST(BorderMesh, SeamWindowsSplitEachSlicesRunWithoutChangingTheMesh) {
   }
   // The slice of two contours counts whole as seam window.
   EXPECT_EQ(seams.seamStart[1], seams.end[0]);
+
+  // The glow parts: from glowStart on, triangles wholly beyond the glow offsets and their margin
+  // (at least half a pixel); before it, none beyond the widest margin (the gradient of v is 1
+  // along the straight edges, at most a little more across the corners).
+  ASSERT_EQ(seams.glowStart.size(), 2u);
+  std::size_t start = 0;
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_LE(seams.seamStart[i], seams.glowStart[i]) << i;
+    ASSERT_LE(seams.glowStart[i], seams.end[i]) << i;
+    EXPECT_EQ(seams.glowStart[i] < seams.end[i], glow) << i;
+    for (size_t k = start; k < seams.end[i]; ++k) {
+      if (k >= seams.glowStart[i]) {
+        const size_t t = k - (k - seams.glowStart[i]) % 3;
+        const bool inward = std::max({splitMesh[t].v, splitMesh[t + 1].v, splitMesh[t + 2].v}) <= -4.5f + 1e-3f;
+        const bool outward = std::min({splitMesh[t].v, splitMesh[t + 1].v, splitMesh[t + 2].v}) >= 2.5f - 1e-3f;
+        EXPECT_TRUE(inward || outward) << i << " " << k;
+      } else if (glow) {
+        EXPECT_GE(splitMesh[k].v, -4.0f - 3.5f) << i << " " << k;
+        EXPECT_LE(splitMesh[k].v, 2.0f + 3.5f) << i << " " << k;
+      }
+    }
+    start = seams.end[i];
+  }
 
   // Every point is covered as before, with the same attributes.
   const auto wholeMesh = vertices(whole);
@@ -373,12 +407,19 @@ TEST(BorderMesh, SeamWindowsSplitEachSlicesRunWithoutChangingTheMesh) {
       }
       if (!a.inside) continue;
       ++covered;
+      // Where the two contours' strips overlap, either one's triangle may hold the point deepest.
+      if (glow && x > 150.0f) continue;
       if (!sameAttributes(b.at, a.at)) ++differs;
     }
   }
   EXPECT_GT(covered, 1000);
   EXPECT_EQ(differs, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(BorderMesh, SeamAndGlowSplit, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("WithGlowParts") : std::string("WithoutGlowParts");
+                         });
 
 }  // namespace
 }  // namespace fx

@@ -11,8 +11,9 @@ namespace {
 CompileDriver* gDriver = nullptr;
 
 // A style program's fragment stage defines the style's index; a specialised one also fixes the
-// rainbow colours (and the draw-in and the seam blend).
+// rainbow colours (and the draw-in and the seam blend). The glow program's says what it is.
 CompileDriver::Kind kindOfText(const std::string& text) {
+  if (text.find("#define GLOW_PROGRAM") != std::string::npos) return CompileDriver::Kind::kGlow;
   if (text.find("#define STYLE_INDEX") == std::string::npos) return CompileDriver::Kind::kOther;
   return text.find("#define RAINBOW") == std::string::npos ? CompileDriver::Kind::kGeneral
                                                           : CompileDriver::Kind::kSpecialised;
@@ -61,7 +62,7 @@ std::set<GLuint> CompileDriver::drewInFrame(int frame) const {
 
 bool CompileDriver::completeBy(GLuint program, int frame) const {
   for (auto link = links_.rbegin(); link != links_.rend(); ++link) {
-    if (link->program == program) return frame >= link->frame + framesPending_;
+    if (link->program == program) return link->kind == Kind::kOther || frame >= link->frame + framesPending_;
   }
   return true;
 }
@@ -85,10 +86,12 @@ void GLAPIENTRY CompileDriver::attachShader(GLuint program, GLuint shader) {
 
 void GLAPIENTRY CompileDriver::linkProgram(GLuint program) {
   const auto found = gDriver->attached_.find(program);
+  Kind kind = Kind::kOther;
   if (found != gDriver->attached_.end()) {
-    gDriver->links_.push_back({program, found->second, gDriver->frame_});
+    kind = found->second;
     gDriver->attached_.erase(found);
   }
+  gDriver->links_.push_back({program, kind, gDriver->frame_});
   gDriver->linkProgram_(program);
 }
 

@@ -5,15 +5,16 @@
 // the library links the same shared libGLEW), so the few entry points replaced here are the ones
 // the real library, loaded with dlopen and driven through plugMain, calls. While a CompileDriver
 // lives:
-//  - every style program linked is recorded: whether it is the style's general program or a
-//    specialised one, and the frame it was linked in (other programs, the copy, are not);
+//  - every program linked is recorded with the frame it was linked in, and whether it is a style's
+//    general program, a specialised one, the glow program or another (the copy, the all-styles
+//    program);
 //  - with `framesPending` above 0 it stands in for a driver that compiles in the background: a
 //    style program reports its build complete (GL_COMPLETION_STATUS_KHR) only from the
-//    `framesPending`-th frame after the one that linked it on (llvmpipe itself finishes every build
-//    inside the call);
+//    `framesPending`-th frame after the one that linked it on (other programs at once; llvmpipe
+//    itself finishes every build inside the call);
 //  - the programs that draw (current when a vertex array is bound to draw) are recorded frame by
 //    frame.
-// The host counts frames with nextFrame(). Linux only: on Windows the library carries its own GLEW.
+// The host counts frames, or any calls it makes, with nextFrame(). Linux only: on Windows the library carries its own GLEW.
 
 #include <GL/glew.h>
 
@@ -25,7 +26,7 @@ namespace fx::test {
 
 class CompileDriver {
  public:
-  enum class Kind { kOther, kGeneral, kSpecialised };
+  enum class Kind { kOther, kGeneral, kSpecialised, kGlow };
   struct Link {
     GLuint program = 0;
     Kind kind = Kind::kOther;
@@ -42,8 +43,9 @@ class CompileDriver {
   int frame() const { return frame_; }
 
   const std::vector<Link>& links() const { return links_; }
+  // The links of `frame`, of any program.
   int linksInFrame(int frame) const;
-  // kOther for every program but the style programs linked while this driver stood in.
+  // kOther for every program but the style and glow programs linked while this driver stood in.
   Kind kindOf(GLuint program) const;
   // The programs that drew in `frame`.
   std::set<GLuint> drewInFrame(int frame) const;

@@ -43,14 +43,14 @@ TEST_F(RenderTest, TheStyleGlowAndPatternSizeSwitchInTheFrameThatShowsTheNewMesh
   h().set("Style", 0.0f);
   h().set("Glow", 2.0f);
   h().set("Pattern Size", 2.0f);
-  const Image first = h().frame();
+  const Image first = h().nextFrame();
   EXPECT_LE(maxDifference(first, old), kRounding) << "the first frame after the change is not the old picture";
 
   Image swapped = first;
   int frames = 1;
   while (maxDifference(swapped, old) <= kRounding && frames < 2000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    swapped = h().frame();
+    swapped = h().nextFrame();
     ++frames;
   }
   const Image after = settledFrame(h());

@@ -27,7 +27,9 @@ TEST(RimflareFrames, SteadyFramesAllocateNothing) {
   fx::ffgl::FFGLTextureStruct record{64, 36, 64, 36, input.texture()};
   fx::ffgl::FFGLTextureStruct* inputs[] = {&record};
   const fx::ffgl::ProcessOpenGLStruct frame{1, inputs, target.fbo()};
-  ASSERT_EQ(plugin.processOpenGl(&frame), fx::ffgl::FF_SUCCESS);  // first frame builds the mesh
+  // The first frames build the mesh and the style's programs, one program a frame, each drawn
+  // first in the frame after its build.
+  for (int i = 0; i < 7; ++i) ASSERT_EQ(plugin.processOpenGl(&frame), fx::ffgl::FF_SUCCESS);
 
   // The counter sees allocations at all.
   fx::test::startCountingAllocations();

@@ -148,8 +148,14 @@ TEST(GeometryBuildRunner, ABuildPastItsTimeOnTheRenderThreadGoesOnInTheBackgroun
   build = builder.start(in, {}, kInFrameVertices, 60.0);
   ASSERT_NE(build, nullptr);
   expectSameGeometry(build->geometry(), directBuild(in));
-  // A small geometry is built at once whatever the time allowed.
-  EXPECT_NE(builder.start(inputs(5, kLayoutGrid, nullptr), {}, kInFrameVertices, 0.0), nullptr);
+  // A small geometry (one cell, fewer vertices than are built whatever the clock says) is built at
+  // once whatever the time allowed.
+  GeometryRequest small = inputs(5, kLayoutGrid, nullptr);
+  small.columns = 1;
+  small.rows = 1;
+  build = builder.start(small, {}, kInFrameVertices, 0.0);
+  ASSERT_NE(build, nullptr);
+  EXPECT_LT(build->geometry().vertexCount(), kUntimedVertices);
 }
 
 // A star whose points alternate between two radii 20 pixels apart: no thinning can shorten it,

@@ -17,6 +17,7 @@
 #include "host/gl_state_check.h"
 #include "host/textures.h"
 #include "render/rimflare.h"
+#include "tests/render/render_harness.h"
 #include "tests/support/allocation_counter.h"
 
 namespace fx {
@@ -45,6 +46,8 @@ class GeometryFaults : public ::testing::Test {
     set(p.output, 0.0f);  // "Over Input": the copy program runs before the geometry is rebuilt
     const ffgl::FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
     ASSERT_EQ(plugin_.initGl(&viewport), ffgl::FF_SUCCESS);
+    // The style's programs are built, one a frame, before the faults.
+    for (int i = 0; i < test::kFramesToSettle; ++i) frame();
   }
   void TearDown() override { plugin_.deInitGl(); }
 

@@ -9,6 +9,7 @@
 #include "host/egl_context.h"
 #include "host/textures.h"
 #include "platform/logging.h"
+#include "tests/render/render_harness.h"
 #include "render/frame_renderer.h"
 #include "render/rimflare.h"
 
@@ -88,15 +89,18 @@ TEST_F(RimflareGl, SecondInitialiseDrawsTheBordersAgain) {
   plugin.setFloatParameter(static_cast<ffgl::FFUInt32>(plugin.params().output), 2.0f);
   host::RenderTarget target(128, 72, host::RenderTarget::Format::Rgba32F);
 
+  // The first frames after each initialise build the style's programs again, one a frame.
   ASSERT_EQ(plugin.initGl(&viewport_), ffgl::FF_SUCCESS);
-  ASSERT_TRUE(frame(plugin, target));
+  for (int i = 0; i < test::kFramesToSettle; ++i) ASSERT_TRUE(frame(plugin, target));
   const float first = light(target);
   EXPECT_GT(first, 1.0f);
   plugin.deInitGl();
 
   ASSERT_EQ(plugin.initGl(&viewport_), ffgl::FF_SUCCESS);
-  target.clear(0, 0, 0, 1);
-  ASSERT_TRUE(frame(plugin, target));
+  for (int i = 0; i < test::kFramesToSettle; ++i) {
+    target.clear(0, 0, 0, 1);
+    ASSERT_TRUE(frame(plugin, target));
+  }
   EXPECT_NEAR(light(target), first, 1e-3f * first);
   plugin.deInitGl();
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);

@@ -59,8 +59,9 @@ TEST_F(HostWithoutBeat, ChaseRunsOnTheOwnBeatUntilTheHostsPhaseTakesOver) {
   set("Mode", 3.0f);         // Chase, one cell per beat, left to right
   set("Chase Order", 4.0f);  // Slice Order
   set("Decay", 0.15f);       // the cells fired last stand clearly apart
-  // Own beat: 0.03, 0.53, 1.03, 1.53, 2.03 beats.
-  for (const int expected : {0, 0, 1, 1, 2}) EXPECT_EQ(brightestColumn(frameAfterAQuarterSecond()), expected);
+  // Own beat: 0.03, 0.53, 1.03, 1.53, 2.03 beats. The first frame builds the style's general
+  // program and draws nothing; the beat moves all the same.
+  for (const int expected : {-1, 0, 1, 1, 2}) EXPECT_EQ(brightestColumn(frameAfterAQuarterSecond()), expected);
 
   // The host's first phase lies in another beat of the bar than the own beat's third: one beat on.
   ASSERT_TRUE(instance_->setBeatInfo(120.0f, 0.1f));
@@ -74,8 +75,12 @@ TEST_F(HostWithoutBeat, ChaseRunsOnTheOwnBeatUntilTheHostsPhaseTakesOver) {
 // "Draw In" draws each path from its start over the first half of every beat.
 TEST_F(HostWithoutBeat, DrawInDrawsTheWholePathWithinTheBeat) {
   set("Mode", 6.0f);
-  const float start = totalLight(frameAfterAQuarterSecond());   // 0.03 beats: 7 % of the path
-  const float later = totalLight(frameAfterAQuarterSecond());   // 0.53 beats: the whole path
+  // 0.03 and 0.53 beats: the first frame builds the style's general program and draws nothing.
+  frameAfterAQuarterSecond();
+  frameAfterAQuarterSecond();
+  const float start = totalLight(frameAfterAQuarterSecond());   // 1.03 beats: 7 % of the path
+  const float later = totalLight(frameAfterAQuarterSecond());   // 1.53 beats: the whole path
+  EXPECT_GT(start, 0.0f);
   EXPECT_GT(later, 4.0f * start);
 }
 

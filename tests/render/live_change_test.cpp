@@ -10,16 +10,19 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/plugin_instance.h"
+#include "styles/style_table.h"
 #include "tests/render/compile_driver.h"
 #include "tests/render/render_harness.h"
 
 namespace fx::test {
 namespace {
 
-constexpr int kWidth = 192;
-constexpr int kHeight = 108;
+// Large enough for a glow style's mesh to reach beyond its band's glow edges.
+constexpr int kWidth = 384;
+constexpr int kHeight = 216;
 // The bar phase every frame gets: "Draw In" shows part of each path.
 constexpr float kBarPhase = 0.05f;
 constexpr float kRounding = 1.0f / 255.0f;
@@ -27,9 +30,14 @@ constexpr float kRounding = 1.0f / 255.0f;
 constexpr int kPending = 3;
 
 // A style that follows the path (its mesh drawn split at the seam windows, widened by "Draw In")
-// and one that does not (one part, drawn whole).
+// with glow parts drawn by the glow program, one that does not follow it (one part, drawn whole)
+// and one that follows it without glow parts.
 constexpr int kRedGoldFire = 14;
 constexpr int kIceNeon = 2;
+constexpr int kFireFrame = 17;
+
+// The style each test changes to.
+int nextStyle(int style) { return style == kIceNeon ? kRedGoldFire : kIceNeon; }
 
 struct Setting {
   const char* name;
@@ -117,6 +125,23 @@ std::set<CompileDriver::Kind> kindsDrawing(const CompileDriver& driver, int fram
   return kinds;
 }
 
+// The style programs linked so far.
+std::vector<CompileDriver::Link> styleLinks(const CompileDriver& driver) {
+  std::vector<CompileDriver::Link> links;
+  for (const CompileDriver::Link& link : driver.links()) {
+    if (link.kind != CompileDriver::Kind::kOther) links.push_back(link);
+  }
+  return links;
+}
+
+// Whether the glow program has been linked and reports its build complete by `frame`.
+bool glowCompleteBy(const CompileDriver& driver, int frame) {
+  for (const CompileDriver::Link& link : driver.links()) {
+    if (link.kind == CompileDriver::Kind::kGlow) return driver.completeBy(link.program, frame);
+  }
+  return false;
+}
+
 // No style program draws before the driver has reported its build complete.
 void expectOnlyCompleteProgramsDrew(const CompileDriver& driver, int frame) {
   for (GLuint program : driver.drewInFrame(frame)) {
@@ -136,22 +161,51 @@ class LiveChanges : public ::testing::TestWithParam<int> {
   RenderHarness* harness_ = nullptr;
 };
 
-// Where builds finish in their call, the frame that first draws a style builds its general program
-// and the specialised one for its settings; later changes of "Colors" and "Mode" build nothing and
-// show in the very next frame, drawn by the general program as the specialised one would draw them.
+// Where builds finish in their call, each frame either builds one program or draws one for the
+// first time (where llvmpipe generates its code): the first frame of a style builds its general
+// program, the next draws the style with it, then come the glow program where the style has glow
+// parts and its specialised one for its settings, each built in one frame and drawing from the
+// next. Later changes of "Colors" and "Mode" build nothing and show in the very next frame, drawn by
+// the general program as the specialised one would draw them.
 TEST_P(LiveChanges, OnADriverThatBuildsInItsCallAChangeBuildsNothingAndShowsInTheNextFrame) {
+  using Kind = CompileDriver::Kind;
   const int style = GetParam();
+  const bool split = fx::stylePresets[static_cast<size_t>(style)].followsPath;
+  const bool glow = fx::stylePresets[static_cast<size_t>(style)].glow.drawn();
   const auto reference = references(*harness_, style);
   CompileDriver driver(0);
   Slot live(*harness_, style, kPlain);
-  EXPECT_LE(maxDifference(live.frame(&driver), reference[indexOf(kPlain)]), kRounding);
-  ASSERT_EQ(driver.linksInFrame(0), 2);
-  EXPECT_EQ(driver.links()[0].kind, CompileDriver::Kind::kGeneral);
-  EXPECT_EQ(driver.links()[1].kind, CompileDriver::Kind::kSpecialised);
-  // Both draw in that frame (the general program at least once, with no effect where it draws no
-  // part), so that the driver's code for them is made then and not in the frame of a change.
-  EXPECT_EQ(kindsDrawing(driver, 0), (std::set<CompileDriver::Kind>{CompileDriver::Kind::kGeneral,
-                                                                  CompileDriver::Kind::kSpecialised}));
+  driver.nextFrame();  // the instantiation, with its copy program
+  // Each frame's build (kOther: none) and the programs that draw in it: the general program keeps
+  // the band (the seam windows where the mesh is split) until the specialised one comes.
+  struct Step {
+    Kind built;
+    std::set<Kind> drawing;
+  };
+  std::vector<Step> steps{{Kind::kGeneral, {}}, {Kind::kOther, {Kind::kGeneral}}};
+  std::set<Kind> drawing{Kind::kGeneral};
+  if (glow) {
+    steps.push_back({Kind::kGlow, drawing});
+    drawing.insert(Kind::kGlow);
+    steps.push_back({Kind::kOther, drawing});
+  }
+  steps.push_back({Kind::kSpecialised, drawing});
+  if (!split) drawing.erase(Kind::kGeneral);
+  drawing.insert(Kind::kSpecialised);
+  steps.push_back({Kind::kOther, drawing});
+  for (const Step& step : steps) {
+    const int frame = driver.frame();
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const Image shown = live.frame(&driver);
+    if (frame > 1) {
+      EXPECT_LE(maxDifference(shown, reference[indexOf(kPlain)]), kRounding);
+    }
+    ASSERT_EQ(driver.linksInFrame(frame), step.built == Kind::kOther ? 0 : 1);
+    if (step.built != Kind::kOther) {
+      EXPECT_EQ(driver.kindOf(driver.links().back().program), step.built);
+    }
+    EXPECT_EQ(kindsDrawing(driver, frame), step.drawing);
+  }
 
   for (const Setting& next : {kRainbow, kRainbowDrawIn, kDrawIn, kPlain, kDrawIn}) {
     SCOPED_TRACE(next.name);
@@ -164,19 +218,68 @@ TEST_P(LiveChanges, OnADriverThatBuildsInItsCallAChangeBuildsNothingAndShowsInTh
     EXPECT_EQ(driver.linksInFrame(frame + 1), 0);
   }
 
-  // A new style: its first frame builds its two programs, and that frame only.
-  live.set("Style", static_cast<float>(style == kIceNeon ? kRedGoldFire : kIceNeon));
-  const int frame = driver.frame();
-  EXPECT_GT(totalLight(live.frame(&driver)), 1.0f);
-  EXPECT_EQ(driver.linksInFrame(frame), 2);
+  // A new style: its first frame builds its general program, the second draws with it, the next
+  // ones build the glow program if it is not there yet and the specialised one for the settings of
+  // that frame, each followed by a frame that builds nothing, and then nothing.
+  const int next = nextStyle(style);
+  live.set("Style", static_cast<float>(next));
   live.apply(kRainbow);
-  live.frame(&driver);
-  EXPECT_EQ(driver.linksInFrame(frame + 1), 0);
+  const bool glowToBuild = fx::stylePresets[static_cast<size_t>(next)].glow.drawn() && !glow;
+  std::vector<int> links{1, 0};
+  if (glowToBuild) links.insert(links.end(), {1, 0});
+  links.insert(links.end(), {1, 0, 0});
+  for (size_t i = 0; i < links.size(); ++i) {
+    const int frame = driver.frame();
+    EXPECT_GT(totalLight(live.frame(&driver)), 1.0f);
+    EXPECT_EQ(driver.linksInFrame(frame), links[i]) << "frame " << frame;
+  }
+}
+
+// Adding the effect and changing "Style" never make one call link more than one program on a
+// driver that builds inside the call: the instantiation links the copy program, the first frame the
+// style's general program, and the frames after it what else the style is drawn with, one program
+// a frame, until nothing is left to build. The style is on screen from the second frame.
+TEST_P(LiveChanges, OnADriverThatBuildsInItsCallNoCallLinksMoreThanOneProgram) {
+  const int style = GetParam();
+  const int next = nextStyle(style);
+  const Image reference = references(*harness_, style)[indexOf(kPlain)];
+  const Image nextReference = references(*harness_, next)[indexOf(kPlain)];
+  // Enough frames for everything a style is drawn with: a build and a first draw of each program.
+  constexpr int kFrames = 8;
+  CompileDriver driver(0);
+  Slot live(*harness_, style, kPlain);
+  driver.nextFrame();
+  EXPECT_EQ(driver.linksInFrame(0), 1);
+  for (int i = 0; i < kFrames; ++i) {
+    const int frame = driver.frame();
+    const Image shown = live.frame(&driver);
+    if (i > 0) {
+      EXPECT_LE(maxDifference(shown, reference), kRounding) << "frame " << frame;
+    }
+    EXPECT_LE(driver.linksInFrame(frame), 1) << "frame " << frame;
+  }
+  EXPECT_EQ(driver.linksInFrame(driver.frame() - 1), 0);
+  const size_t builtForFirst = styleLinks(driver).size();
+  EXPECT_GE(builtForFirst, 2u);
+
+  live.set("Style", static_cast<float>(next));
+  const int changed = driver.frame();
+  // The first frame after the change builds the new style's general program and still shows the
+  // old style; the second shows the new one.
+  EXPECT_LE(maxDifference(live.frame(&driver), reference), kRounding);
+  EXPECT_EQ(driver.linksInFrame(changed), 1);
+  for (int i = 1; i < kFrames; ++i) {
+    const int frame = driver.frame();
+    EXPECT_LE(maxDifference(live.frame(&driver), nextReference), kRounding) << "frame " << frame;
+    EXPECT_LE(driver.linksInFrame(frame), 1) << "frame " << frame;
+  }
+  EXPECT_EQ(driver.linksInFrame(driver.frame() - 1), 0);
+  EXPECT_GE(styleLinks(driver).size(), builtForFirst + 2);
 }
 
 // Where builds take frames, the style appears once its general program is ready; the specialised
-// programs for what is on screen are built meanwhile and replace the general one in the first
-// frame after they are ready, never before. A change of "Colors" or "Mode" shows in the next frame,
+// programs for what is on screen and the glow program are built meanwhile and replace the general
+// one in the first frame after they are ready, never before. A change of "Colors" or "Mode" shows in the next frame,
 // drawn by the general program until the specialised one for the new settings is ready.
 TEST_P(LiveChanges, OnADriverThatBuildsInTheBackgroundTheSpecialisedProgramReplacesTheGeneralOneWhenReady) {
   using Kind = CompileDriver::Kind;
@@ -189,8 +292,8 @@ TEST_P(LiveChanges, OnADriverThatBuildsInTheBackgroundTheSpecialisedProgramRepla
     EXPECT_EQ(totalLight(live.frame(&driver)), 0.0f) << "frame " << frame;
     EXPECT_TRUE(kindsDrawing(driver, frame).empty()) << "frame " << frame;
   }
-  ASSERT_EQ(driver.links().size(), 1u);
-  EXPECT_EQ(driver.links()[0].kind, Kind::kGeneral);
+  ASSERT_EQ(styleLinks(driver).size(), 1u);
+  EXPECT_EQ(styleLinks(driver)[0].kind, Kind::kGeneral);
 
   // From the frame the general program is ready, then from each change of the settings, to the
   // frame the specialised programs for the settings are ready.
@@ -202,7 +305,8 @@ TEST_P(LiveChanges, OnADriverThatBuildsInTheBackgroundTheSpecialisedProgramRepla
       const Image shown = live.frame(&driver);
       EXPECT_LE(maxDifference(shown, reference[indexOf(current)]), kRounding);
       expectOnlyCompleteProgramsDrew(driver, frame);
-      const std::set<Kind> expected{frame < first + kPending ? Kind::kGeneral : Kind::kSpecialised};
+      std::set<Kind> expected{frame < first + kPending ? Kind::kGeneral : Kind::kSpecialised};
+      if (glowCompleteBy(driver, frame)) expected.insert(Kind::kGlow);
       EXPECT_EQ(kindsDrawing(driver, frame), expected);
     }
     live.apply(next);
@@ -211,13 +315,17 @@ TEST_P(LiveChanges, OnADriverThatBuildsInTheBackgroundTheSpecialisedProgramRepla
   // Back to settings whose specialised programs were built: they draw at once.
   const int frame = driver.frame();
   EXPECT_LE(maxDifference(live.frame(&driver), reference[indexOf(kPlain)]), kRounding);
-  EXPECT_EQ(kindsDrawing(driver, frame), std::set<Kind>{Kind::kSpecialised});
+  std::set<Kind> expected{Kind::kSpecialised};
+  if (fx::stylePresets[static_cast<size_t>(style)].glow.drawn()) expected.insert(Kind::kGlow);
+  EXPECT_EQ(kindsDrawing(driver, frame), expected);
   EXPECT_EQ(driver.linksInFrame(frame), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, LiveChanges, ::testing::Values(kRedGoldFire, kIceNeon),
+INSTANTIATE_TEST_SUITE_P(Styles, LiveChanges, ::testing::Values(kRedGoldFire, kIceNeon, kFireFrame),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param == kRedGoldFire ? std::string("RedGoldFire") : std::string("IceNeon");
+                           return info.param == kRedGoldFire ? std::string("RedGoldFire")
+                                  : info.param == kIceNeon   ? std::string("IceNeon")
+                                                             : std::string("FireFrame");
                          });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "host/textures.h"
 #include "platform/logging.h"
 #include "render/rimflare.h"
+#include "tests/render/render_harness.h"
 
 namespace fx {
 namespace {
@@ -42,6 +43,8 @@ class MeshUploadFailure : public ::testing::Test {
     ASSERT_EQ(plugin_.initGl(&viewport), ffgl::FF_SUCCESS);
     gLines.clear();
     setHostLogFunction(&collect);
+    // The style's programs are built, one a frame, before the mesh stores are refused.
+    for (int i = 0; i < test::kFramesToSettle; ++i) frame();
   }
   void TearDown() override {
     DynamicVertexBuffer::overrideStoreBytes(0);

@@ -83,6 +83,7 @@ void RenderHarness::reset() {
   set("Layout", 1.0f);
   set("Speed", 0.0f);
   setBeat(120.0f, 0.0f);
+  styleChosen_ = true;
 }
 
 int RenderHarness::index(const std::string& name) const {
@@ -93,6 +94,7 @@ int RenderHarness::index(const std::string& name) const {
 
 void RenderHarness::set(const std::string& name, float value) {
   EXPECT_TRUE(instance_->setFloat(index(name), value)) << name;
+  if (name == "Style") styleChosen_ = true;
 }
 
 void RenderHarness::setText(const std::string& name, const std::string& text) {
@@ -109,6 +111,14 @@ void RenderHarness::resize(int width, int height) {
 }
 
 Image RenderHarness::frame(const host::InputTexture* input, std::array<float, 4> fill) {
+  if (styleChosen_) {
+    for (int i = 1; i < kFramesToSettle; ++i) nextFrame(input, fill);
+  }
+  return nextFrame(input, fill);
+}
+
+Image RenderHarness::nextFrame(const host::InputTexture* input, std::array<float, 4> fill) {
+  styleChosen_ = false;
   return frameOf(*instance_, width_, height_, input, fill);
 }
 

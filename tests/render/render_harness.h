@@ -31,6 +31,12 @@ struct Image {
   bool operator==(const Image& other) const = default;
 };
 
+// Where builds finish in their call a frame builds one program or draws one for the first time: the
+// frames after a new style is chosen (or an instance initialised) until the style is drawn with all
+// its programs (general, glow, specialised, each built in one frame and drawing from the next).
+// The style is on screen from the second of them.
+inline constexpr int kFramesToSettle = 6;
+
 class RenderHarness {
  public:
   static constexpr int kWidth = 256;
@@ -53,8 +59,12 @@ class RenderHarness {
   void setBeat(float bpm, float barPhase);
   void resize(int width, int height);
 
-  // One frame into a fresh float target of the current size, pre-filled with `fill`.
+  // One frame into a fresh float target of the current size, pre-filled with `fill`. The first
+  // frame after "Style" was set (or the parameters reset) is the last of kFramesToSettle: the style
+  // as it is drawn once its programs are built.
   Image frame(const host::InputTexture* input = nullptr, std::array<float, 4> fill = {1, 0, 1, 1});
+  // Exactly one frame, whatever was set before it.
+  Image nextFrame(const host::InputTexture* input = nullptr, std::array<float, 4> fill = {1, 0, 1, 1});
   // One frame whose style clock has moved on by exactly `timeUnits` from the previous frame: the
   // frame clock counts a pause of more than 0.25 s as 0.25 s, and "Speed" scales it. "Speed" is 0
   // again afterwards.
@@ -68,6 +78,8 @@ class RenderHarness {
   std::unique_ptr<host::PluginLibrary> library_;
   std::unique_ptr<host::PluginInstance> instance_;
   std::map<std::string, int> indices_;
+  // "Style" was set since the last frame.
+  bool styleChosen_ = true;
   std::vector<host::ParameterInfo> parameters_;
   int width_ = kWidth;
   int height_ = kHeight;

@@ -3,9 +3,10 @@
 // channel with the same frame drawn with the settings made before the style was chosen, by its
 // specialised programs. This process draws the latter: it asks the driver to compile on the calling
 // thread, so a style's programs are complete inside the frame that starts them and draw that frame
-// (tests/render/style_programs_test.cpp observes this in the renderer's own record). A child
-// process of this same test draws the former, on a driver that cannot be asked whether a build is
-// complete: Mesa is told (MESA_EXTENSION_OVERRIDE) to hide both parallel-compile extensions from it.
+// (tests/render/style_programs_test.cpp observes this in the renderer's own record), one program a
+// frame. A child process of this same test draws the former, on a driver that cannot be asked
+// whether a build is complete: Mesa is told (MESA_EXTENSION_OVERRIDE) to hide both parallel-compile
+// extensions from it.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -38,6 +39,8 @@ namespace {
 constexpr int kWidth = 384;
 constexpr int kHeight = 216;
 constexpr int kStyles = 33;
+// The general program, the glow program and the specialised one: a build and a first draw each.
+constexpr int kFramesToBuild = 6;
 // Set in the child: the file it writes its frames to.
 constexpr const char* kChildOutput = "KORVA_GENERAL_PROGRAM_FRAMES";
 constexpr const char* kHideParallelCompile = "-GL_KHR_parallel_shader_compile -GL_ARB_parallel_shader_compile";
@@ -48,9 +51,9 @@ constexpr const char* kHideParallelCompile = "-GL_KHR_parallel_shader_compile -G
 // styles' own colours on the input picture; and the rainbow colours, counter-clockwise, wide glow,
 // small patterns, sharp corners, the band centred on the outline and "Draw In" showing 80 % of each
 // path. One frame of each style is kept. With `liveChange` each style is chosen with other colours
-// and animation ("Rainbow", "Always On") and the setting is made after its first frame, so that
-// the style's general program draws the kept frame; otherwise the setting is made first and the
-// style's specialised program draws it.
+// and animation ("Rainbow", "Always On") and the setting is made after its first six frames, so
+// that the style's general program draws the kept frame; otherwise the setting is made first and
+// the style's specialised program draws it.
 std::vector<float> everyStyleTwice(bool liveChange) {
   RenderHarness* const found = RenderHarness::get();
   if (found == nullptr) return {};
@@ -89,12 +92,14 @@ std::vector<float> everyStyleTwice(bool liveChange) {
       set("Colors", liveChange ? 2.0f : colors);
       set("Mode", liveChange ? 0.0f : mode);
       set("Style", static_cast<float>(style));
+      // The frames that build the style's programs for the settings then, one a frame, each drawn
+      // first in the frame after its build.
+      for (int i = 0; i < kFramesToBuild; ++i) frame();
       if (liveChange) {
-        frame();
         set("Colors", colors);
         set("Mode", mode);
+        frame();
       }
-      frame();
       const std::vector<float> pixels = target.readRgba32F();
       frames.insert(frames.end(), pixels.begin(), pixels.end());
     }

@@ -27,6 +27,9 @@ constexpr int kHeight = 108;
 // A bound on the frames a background build may take here; the driver of these tests finishes in
 // the frame that starts it.
 constexpr int kMaxFramesToBuild = 200;
+// Where builds finish in their call, a frame builds one program, which draws first in the next: the
+// frames that build all a style is drawn with.
+constexpr int kFramesThatBuild = 6;
 
 std::vector<std::string> gLines;
 void collect(const char* line) { gLines.emplace_back(line); }
@@ -57,11 +60,12 @@ class Instance {
     return target_.readRgba32F();
   }
 
-  // Draws `style` until its general program has left the compiling state; the last frame is
-  // returned.
+  // Draws `style` until everything it is drawn with is built: the frames that build one program
+  // each, then until its general program has left the compiling state. The last frame is returned.
   std::vector<float> frameOnceBuilt(int style) {
     set(plugin_.params().style, static_cast<float>(style));
     std::vector<float> pixels = frame();
+    for (int i = 1; i < kFramesThatBuild; ++i) pixels = frame();
     for (int i = 1; i < kMaxFramesToBuild && programs().generalState(style) == State::kCompiling; ++i) {
       pixels = frame();
     }
@@ -149,19 +153,35 @@ TEST_F(StyleProgramsTest, EveryStyleGetsAGeneralAndASpecialisedProgramWhichKeepD
 }
 
 // Where the driver is asked to compile on the calling thread (as the render tool and the library
-// test ask), the builds started by a style's first frame are finished in that frame: the style's
-// general program and its specialised one for the frame's settings are ready and draw it.
-TEST_F(StyleProgramsTest, WithSynchronousCompilesAStylesFirstFrameBuildsItsTwoPrograms) {
+// test ask), each build is finished in the frame that starts it, and a frame either starts one or
+// draws one for the first time: a style's first frame builds its general program, the second draws
+// with it, the third builds the glow program if the style has glow parts and it is not there yet,
+// the next draws with it, then the specialised one for the frame's settings is built and drawn.
+TEST_F(StyleProgramsTest, WithSynchronousCompilesEachFrameBuildsOrFirstDrawsOneProgram) {
   host::requestSynchronousShaderCompiles();
   Instance instance;
   ASSERT_TRUE(instance.initialised());
-  for (int style : {3, 20, 31, 2}) {
+  // Red Gold Fire has glow parts: the glow program comes between its two programs.
+  const int redGoldFire = 14;
+  for (int style : {3, 20, redGoldFire, 2}) {
     instance.set(instance.plugin().params().style, static_cast<float>(style));
-    EXPECT_GT(light(instance.frame()), 1.0f) << style;
+    instance.frame();
     EXPECT_EQ(instance.programs().generalState(style), State::kReady) << style;
+    EXPECT_GT(light(instance.frame()), 1.0f) << style;
+    EXPECT_EQ(instance.programs().state(style, plainPart(style)), State::kNotStarted) << style;
+    if (style == redGoldFire) {
+      EXPECT_EQ(instance.programs().glowState(), State::kNotStarted);
+      instance.frame();
+      EXPECT_EQ(instance.programs().glowState(), State::kReady);
+      EXPECT_GT(light(instance.frame()), 1.0f) << style;
+      EXPECT_EQ(instance.programs().state(style, plainPart(style)), State::kNotStarted) << style;
+    }
+    EXPECT_GT(light(instance.frame()), 1.0f) << style;
     EXPECT_EQ(instance.programs().state(style, plainPart(style)), State::kReady) << style;
+    instance.frame();
     EXPECT_FALSE(instance.programs().compilesInBackground());
   }
+  EXPECT_EQ(instance.programs().glowProgram().label(), "rimflare-glow");
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
 }
 
@@ -196,11 +216,14 @@ TEST_F(StyleProgramsTest, AFailedBuildLogsOneLineAndTheStyleStaysOnTheSharedProg
     EXPECT_EQ(healthy.programs().generalState(style), State::kReady) << style;
   }
 
-  // Builds started from here on fail.
-  StylePrograms::overrideFragmentSource("#version 410 core\nout vec4 c;\nvoid main() { c = nope; }\n");
   Instance broken;
-  ASSERT_TRUE(broken.initialised());  // the all-styles program is unaffected
+  ASSERT_TRUE(broken.initialised());
+  // The configuring frame draws the default style, Ice Neon, with its own general program, so that
+  // the clock moves as it does above. Builds started from here on fail (the all-styles program's
+  // are unaffected); the first frame of each style below fails its general program, and, since a
+  // frame builds one program at most, the next builds the all-styles program, which draws it.
   configure(broken);
+  StylePrograms::overrideFragmentSource("#version 410 core\nout vec4 c;\nvoid main() { c = nope; }\n");
   for (size_t i = 0; i < styles.size(); ++i) {
     const std::vector<float> shared = broken.frameOnceBuilt(styles[i]);
     EXPECT_EQ(broken.programs().generalState(styles[i]), State::kFailed) << styles[i];
@@ -211,11 +234,11 @@ TEST_F(StyleProgramsTest, AFailedBuildLogsOneLineAndTheStyleStaysOnTheSharedProg
   // A frame per style more: the failure is not tried again and not logged again.
   for (int style : styles) broken.frameOnceBuilt(style);
 
-  // The configuring frame drew the default style, Ice Neon: its build failed first.
-  ASSERT_EQ(gLines.size(), 5u) << testing::PrintToString(gLines);
-  const std::string expected = "KORVA program 'rimflare-style-14' build failed - style 'Red Gold Fire' stays on program 'rimflare': fs: ";
-  EXPECT_EQ(gLines[2].substr(0, expected.size()), expected) << gLines[2];
-  EXPECT_NE(gLines[2].find("nope"), std::string::npos) << gLines[2];
+  ASSERT_EQ(gLines.size(), 4u) << testing::PrintToString(gLines);
+  const std::string expected =
+      "KORVA program 'rimflare-style-14' build failed - style 'Red Gold Fire' stays on program 'rimflare': fs: ";
+  EXPECT_EQ(gLines[1].substr(0, expected.size()), expected) << gLines[1];
+  EXPECT_NE(gLines[1].find("nope"), std::string::npos) << gLines[1];
 }
 
 // A specialised program that fails to build leaves its part of the mesh to the style's general
@@ -255,32 +278,48 @@ TEST_F(StyleProgramsTest, AFailedSpecialisedProgramLeavesItsPartToTheGeneralProg
       << gLines[0];
 }
 
-// Where builds finish in their call, the first request for a style builds its general program and
-// the specialised one for the settings and the part asked for, and nothing else: other settings
-// are drawn by the general program until the next new style is asked for.
-TEST_F(StyleProgramsTest, WhereBuildsFinishInTheirCallOnlyTheRequestOfANewStyleBuilds) {
+// Where builds finish in their call, each request builds one program at most, and none where a
+// program built by the last one draws for the first time; a program draws from the request after
+// its build. The first request for a style builds its general program, which draws both parts from
+// the next; the third builds the specialised one for the settings and the part asked for then,
+// which draws from the fourth; nothing else is built: other settings are drawn by the general
+// program until the next new style is asked for.
+TEST_F(StyleProgramsTest, WhereBuildsFinishInTheirCallARequestBuildsOneProgramAtMost) {
   StylePrograms programs;
   programs.create(false);
   const ProgramVariant rainbow{true, false, true};
   const ProgramVariant drawIn{false, true, true};
+  const ProgramVariant noSeam{false, false, false};
   for (int style : {0, 17, 32}) {
-    const ProgramVariant noSeam{false, false, false};
     EXPECT_EQ(programs.generalState(style), State::kNotStarted) << style;
-    EXPECT_TRUE(programs.request(style, {}, true, false)) << style;
+    EXPECT_FALSE(programs.request(style, {}, true, false, false)) << style;
     EXPECT_EQ(programs.generalState(style), State::kReady) << style;
-    EXPECT_EQ(programs.state(style, noSeam), State::kReady) << style;
-    EXPECT_EQ(programs.state(style, ProgramVariant{}), State::kNotStarted) << style;
+    StylePrograms::FramePrograms frame = programs.programsFor(style, {}, true, false, false);
+    EXPECT_EQ(frame.seams, nullptr) << style;
 
-    // The mesh outside the seam windows by the specialised program, the windows by the general one.
-    StylePrograms::FramePrograms frame = programs.programsFor(style, {}, true, false);
-    EXPECT_EQ(frame.outsideSeams, &programs.program(style, noSeam)) << style;
+    // The general program's first draw: both parts, nothing built.
+    EXPECT_TRUE(programs.request(style, {}, true, false, false)) << style;
+    EXPECT_EQ(programs.state(style, noSeam), State::kNotStarted) << style;
+    frame = programs.programsFor(style, {}, true, false, false);
+    EXPECT_EQ(frame.outsideSeams, &programs.generalProgram(style)) << style;
     EXPECT_EQ(frame.seams, &programs.generalProgram(style)) << style;
     EXPECT_EQ(frame.prime, nullptr) << style;
 
+    // The specialised program is built, and draws the mesh outside the seam windows from the next
+    // request on; the general one draws the windows.
+    EXPECT_TRUE(programs.request(style, {}, true, false, false)) << style;
+    EXPECT_EQ(programs.state(style, noSeam), State::kReady) << style;
+    EXPECT_EQ(programs.state(style, ProgramVariant{}), State::kNotStarted) << style;
+    EXPECT_EQ(programs.programsFor(style, {}, true, false, false).outsideSeams, &programs.generalProgram(style));
+    EXPECT_TRUE(programs.request(style, {}, true, false, false)) << style;
+    frame = programs.programsFor(style, {}, true, false, false);
+    EXPECT_EQ(frame.outsideSeams, &programs.program(style, noSeam)) << style;
+    EXPECT_EQ(frame.seams, &programs.generalProgram(style)) << style;
+
     // Other colours and draw-in, asked for again and again: the general program draws both parts.
     for (const ProgramVariant settings : {rainbow, drawIn, rainbow}) {
-      EXPECT_TRUE(programs.request(style, settings, true, false)) << style;
-      frame = programs.programsFor(style, settings, true, false);
+      EXPECT_TRUE(programs.request(style, settings, true, false, false)) << style;
+      frame = programs.programsFor(style, settings, true, false, false);
       EXPECT_EQ(frame.outsideSeams, &programs.generalProgram(style)) << style;
       EXPECT_EQ(frame.seams, &programs.generalProgram(style)) << style;
       EXPECT_EQ(programs.state(style, settings), State::kNotStarted) << style;
@@ -290,18 +329,41 @@ TEST_F(StyleProgramsTest, WhereBuildsFinishInTheirCallOnlyTheRequestOfANewStyleB
   EXPECT_EQ(programs.generalProgram(17).label(), "rimflare-style-17");
   EXPECT_EQ(programs.program(17, {false, false, false}).label(), "rimflare-style-17-specialised-no-seam");
 
-  // A new style with rainbow colours, drawn whole: the specialised program with the seam blend,
-  // and the general program, which draws no part, handed out once to be primed.
-  ASSERT_TRUE(programs.request(5, rainbow, false, false));
+  // A new style whose settings change between its frames: the specialised program is built for the
+  // settings of the third, with the seam blend where the mesh is drawn whole.
+  programs.request(5, {}, false, false, false);
+  programs.programsFor(5, {}, false, false, false);
+  ASSERT_TRUE(programs.request(5, rainbow, false, false, false));
+  programs.programsFor(5, rainbow, false, false, false);
+  ASSERT_TRUE(programs.request(5, rainbow, false, false, false));
   EXPECT_EQ(programs.program(5, rainbow).label(), "rimflare-style-5-specialised-rainbow");
-  StylePrograms::FramePrograms frame = programs.programsFor(5, rainbow, false, false);
+  EXPECT_EQ(programs.state(5, ProgramVariant{}), State::kNotStarted);
+  programs.programsFor(5, rainbow, false, false, false);
+  ASSERT_TRUE(programs.request(5, rainbow, false, false, false));
+  StylePrograms::FramePrograms frame = programs.programsFor(5, rainbow, false, false, false);
+  EXPECT_EQ(frame.seams, &programs.program(5, rainbow));
+  EXPECT_EQ(frame.outsideSeams, nullptr);
+  // Back to an earlier style, now a new one again: its general program is there, so its first
+  // frame builds its specialised program for these settings.
+  ASSERT_TRUE(programs.request(0, rainbow, true, false, false));
+  EXPECT_EQ(programs.state(0, {true, false, false}), State::kReady);
+  programs.release();
+  EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
+}
+
+// An offline render waits for every build in the frame that asks: the specialised programs draw at
+// once, and the general program, which draws no part, is handed out once to be drawn with no
+// effect, so that a driver generating its code at the first draw has done so before a live change.
+TEST_F(StyleProgramsTest, WaitingForTheBuildsTheSpecialisedProgramsDrawAndTheGeneralOneIsPrimedOnce) {
+  StylePrograms programs;
+  programs.create(false);
+  const ProgramVariant rainbow{true, false, true};
+  ASSERT_TRUE(programs.request(5, rainbow, false, false, true));
+  StylePrograms::FramePrograms frame = programs.programsFor(5, rainbow, false, false, true);
   EXPECT_EQ(frame.seams, &programs.program(5, rainbow));
   EXPECT_EQ(frame.outsideSeams, nullptr);
   EXPECT_EQ(frame.prime, &programs.generalProgram(5));
-  EXPECT_EQ(programs.programsFor(5, rainbow, false, false).prime, nullptr);
-  // Back to an earlier style, now a new one again: its specialised program for these settings.
-  ASSERT_TRUE(programs.request(0, rainbow, true, false));
-  EXPECT_EQ(programs.state(0, {true, false, false}), State::kReady);
+  EXPECT_EQ(programs.programsFor(5, rainbow, false, false, true).prime, nullptr);
   programs.release();
   EXPECT_TRUE(gLines.empty()) << testing::PrintToString(gLines);
 }

@@ -91,6 +91,12 @@ class Plugin {
     instance_->resize(fx::host::ff::ViewportStruct{0, 0, std::uint32_t(width), std::uint32_t(height)});
   }
 
+  // Draws the frames in which a newly chosen style's programs are built, one a frame, each drawing
+  // first in the frame after its build.
+  void settle() {
+    for (int i = 0; i < 6; ++i) frame();
+  }
+
   Image frame(const fx::host::InputTexture* input = nullptr) {
     fx::host::RenderTarget target(width_, height_, fx::host::RenderTarget::Format::Rgba32F);
     target.clear(1.0f, 0.0f, 1.0f, 1.0f);
@@ -205,6 +211,7 @@ TEST_F(Styles11To32Library, CornerDecorationsMirrorAboutEdgeMiddlesAndCorners) {
   for (int style : {19, 21}) {
     SCOPED_TRACE("style " + std::to_string(style));
     p().set("Style", float(style));
+    p().settle();
     const auto result = p().lightAndOcclusion();
     int covered = 0;
     for (const Mirror& mirror : mirrors) {
@@ -243,6 +250,7 @@ TEST_F(Styles11To32Library, SilverBevelMatchesValuesComputedOnTheCpu) {
   const fx::StylePreset& preset = fx::stylePresets[22];
   const float T = thickness(22, 4.0f);
   const float E = std::min(T + preset.innerReach * T, 0.49f * 144.0f);
+  p().settle();
   Image image = p().frame();
   int compared = 0;
   int off = 0;

@@ -102,7 +102,10 @@ class HostileRunner {
     set("Mode", 0.0f);    // "Always On"
     set("Speed", 0.0f);   // a still picture, so that a change means a new setup
     set("Layout", 1.0f);
-    drawFrame(nullptr);
+    // Where builds finish in their call the style's programs come one a frame, each drawing first
+    // in the frame after its build: the full frame as it stays is the last of these frames.
+    constexpr int kFramesToDrawTheStyle = 6;
+    for (int i = 0; i < kFramesToDrawTheStyle; ++i) drawFrame(nullptr);
     fullFrame_ = target_->readRgba8();
     set("Layout", 0.0f);  // "Advanced Output"
 

@@ -39,6 +39,7 @@ std::vector<Pair> pluginPrograms() {
     pairs.push_back({border, {"style-" + std::to_string(style) + ".frag",
                               fx::singleStyleFragmentSource(static_cast<int>(style))}});
   }
+  pairs.push_back({border, {"glow.frag", fx::glowFragmentSource()}});
   pairs.push_back({{"fullscreen.vert", fx::kFullScreenVertexSource}, {"copy.frag", fx::kCopyFragmentSource}});
   return pairs;
 }
