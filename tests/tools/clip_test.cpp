@@ -317,6 +317,16 @@ TEST(Clips, RefusedRequestsSayWhyAndWriteNothing) {
 // An ffmpeg without the codec's encoder is named in one line with what to install, before anything
 // is drawn; an ffmpeg that fails part-way leaves neither the clip nor its partial file. The
 // stand-in ffmpeg lists the encoders it is given, and fails when asked to encode.
+// The lines of `text` that the render tool wrote itself.
+int toolLines(const std::string& text) {
+  std::istringstream lines(text);
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) {
+    count += line.rfind("rimflare-render", 0) == 0 ? 1 : 0;
+  }
+  return count;
+}
+
 TEST(Clips, AMissingEncoderOrAFailingFfmpegLeavesNoFile) {
 #ifdef _WIN32
   GTEST_SKIP() << "the stand-in ffmpeg is a POSIX shell script";
@@ -352,7 +362,9 @@ TEST(Clips, AMissingEncoderOrAFailingFfmpegLeavesNoFile) {
     setenv("PATH", path.c_str(), 1);
     EXPECT_NE(run.exitCode, 0) << c.what;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
+    // One line of the tool's own; a GL driver may print its own warnings beside it (zink does
+    // without XDG_RUNTIME_DIR once the tool has drawn).
+    EXPECT_EQ(toolLines(run.err), 1) << c.what << ": " << run.err;
     EXPECT_TRUE(folder.fileNames().empty()) << c.what;
   }
 #endif
