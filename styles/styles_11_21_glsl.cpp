@@ -52,11 +52,11 @@ vec4 sRoyal(Ctx c) {
   vec3 col = vec3(0.0);
   if (m > 0.0) {
     vec2 q = vec2(c.u / (1.2 * c.T * c.det), 1.4 * c.b);
-    float w = fbm(1.3 * q + 0.08 * c.t, 4);
-    float n = fbm(q + vec2(1.8 * w, 0.0), 5);
+    float w = fbm4(1.3 * q + 0.08 * c.t);
+    float n = fbm5(q + vec2(1.8 * w, 0.0));
     float vein = smoothstep(0.47, 0.6, n) * (1.0 - smoothstep(0.6, 0.75, n));
     // The flame scale deliberately ignores det.
-    float flame = smoothstep(0.55, 0.9, fbm(vec2(c.u / (0.7 * c.T), 1.6 * c.b - 0.9 * c.t), 4));
+    float flame = smoothstep(0.55, 0.9, fbm4(vec2(c.u / (0.7 * c.T), 1.6 * c.b - 0.9 * c.t)));
     vec3 red = metal(c, c.A, 0.0, 1.0, 0.25);
     vec3 gold = metal(c, c.B, 0.0, 1.0, 0.8);
     col = mix(red, gold, clamp(1.4 * vein + 0.5 * flame, 0.0, 1.0));
