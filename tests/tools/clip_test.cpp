@@ -317,6 +317,7 @@ TEST(Clips, RefusedRequestsSayWhyAndWriteNothing) {
 // An ffmpeg without the codec's encoder is named in one line with what to install, before anything
 // is drawn; an ffmpeg that fails part-way leaves neither the clip nor its partial file. The
 // stand-in ffmpeg lists the encoders it is given, and fails when asked to encode.
+#ifndef _WIN32
 // The lines of `text` that the render tool wrote itself.
 int toolLines(const std::string& text) {
   std::istringstream lines(text);
@@ -326,6 +327,7 @@ int toolLines(const std::string& text) {
   }
   return count;
 }
+#endif
 
 TEST(Clips, AMissingEncoderOrAFailingFfmpegLeavesNoFile) {
 #ifdef _WIN32
