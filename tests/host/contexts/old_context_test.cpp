@@ -37,7 +37,11 @@ TEST(OldContext, GlInitialiseRefusesItWithOneLogLineAndLeavesNoGlError) {
   ASSERT_TRUE(parseFlavour(named, flavour))
       << "KORVA_TEST_CONTEXT must name the flavour (\"3.3 core\", \"2.1 compatibility\"), not \""
       << (named != nullptr ? named : "(unset)") << "\"";
-  EglContext context(flavour);
+  // Kept until the process ends, as the other suites keep theirs: ending the display unloads
+  // Mesa's driver, and LeakSanitizer could then no longer tell the driver's own never-freed caches
+  // (tests/lsan.supp) from the program's.
+  static EglContext* const kept = new EglContext(flavour);
+  EglContext& context = *kept;
   ASSERT_TRUE(context.valid()) << context.error();
   ASSERT_TRUE(context.makeCurrent());
   const auto* versionText = reinterpret_cast<const char*>(glGetString(GL_VERSION));
