@@ -39,15 +39,14 @@ void StylePrograms::create(bool mayPoll) {
 
 void StylePrograms::release() {
   allStyles_.release();
-  glow_.program.release();
-  glow_.state = State::kNotStarted;
-  glow_.drawn = false;
   allStylesState_ = SharedState::kNotBuilt;
-  for (Entry& built : entries_) {
+  const auto releaseEntry = [](Entry& built) {
     built.program.release();
     built.state = State::kNotStarted;
     built.drawn = false;
-  }
+  };
+  releaseEntry(glow_);
+  for (Entry& built : entries_) releaseEntry(built);
   requested_ = -1;
   specialisedDue_ = false;
   buildsThisFrame_ = 0;
@@ -93,8 +92,8 @@ bool StylePrograms::request(int style, ProgramVariant settings, bool splitAtSeam
   // Where builds finish in their call, the frames after the general program's first draw build, in
   // frames that draw no program for the first time, the glow program (once for every style) where
   // the style has glow parts, then the style's specialised program for that frame's settings, and
-  // no other until the next new style. A style whose general program failed is drawn by the all-styles program, built
-  // in a frame of its own, and nothing more is built for it.
+  // no other until the next new style. A style whose general program failed is drawn by the
+  // all-styles program, built in a frame of its own, and nothing more is built for it.
   if (general.state == State::kFailed) {
     allStylesProgram();
     return allStylesState_ != SharedState::kNotBuilt;

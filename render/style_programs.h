@@ -78,10 +78,10 @@ class StylePrograms {
 
   // The programs that draw `style` with `settings` (its seamBlend is not read) this frame: each part
   // by its specialised program when that is ready, else by the general program, or by the
-  // all-styles program where the general one failed; the glow parts by the glow program once ready. Where the driver compiles in the background
-  // (or with `wait`), starts the specialised programs that are missing once the general one is
-  // ready, and asks the driver once per call about those under way. Both parts null while nothing
-  // can draw the style.
+  // all-styles program where the general one failed; the glow parts by the glow program once ready.
+  // Where the driver compiles in the background (or with `wait`), starts the specialised programs
+  // that are missing once the general one is ready, and asks the driver once per call about those
+  // under way. Both parts null while nothing can draw the style.
   FramePrograms programsFor(int style, ProgramVariant settings, bool splitAtSeams, bool glowParts, bool wait);
 
   // Whether the driver has shown that it compiles in the background: a build was not complete when
