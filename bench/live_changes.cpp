@@ -174,9 +174,8 @@ int main(int argc, char** argv) {
   std::string after = KORVA_PLUGIN_PATH;
   bench::FrameSize size;
   for (int i = 1; i < argc; ++i) {
-    constexpr const char* kBefore = "--before=";
-    if (std::strncmp(argv[i], kBefore, std::strlen(kBefore)) == 0) {
-      libraries.emplace_back("before", argv[i] + std::strlen(kBefore));
+    if (const char* const before = bench::argumentValue(argv[i], "--before=")) {
+      libraries.emplace_back("before", before);
     } else if (bench::takeSizeArgument(argv[i], &size)) {
       continue;
     } else {

@@ -325,14 +325,14 @@ int main(int argc, char** argv) {
   std::vector<char*> rest;
   int rounds = 5;
   for (int i = 0; i < argc; ++i) {
-    constexpr const char* kBefore = "--before=";
-    constexpr const char* kRounds = "--rounds=";
-    if (i > 0 && std::strncmp(argv[i], kBefore, std::strlen(kBefore)) == 0) {
-      gBeforePath = argv[i] + std::strlen(kBefore);
+    const char* const before = i > 0 ? bench::argumentValue(argv[i], "--before=") : nullptr;
+    const char* const roundsText = i > 0 ? bench::argumentValue(argv[i], "--rounds=") : nullptr;
+    if (before != nullptr) {
+      gBeforePath = before;
     } else if (i > 0 && bench::takeSizeArgument(argv[i], &gSize)) {
       // the size is kept in gSize
-    } else if (i > 0 && std::strncmp(argv[i], kRounds, std::strlen(kRounds)) == 0) {
-      rounds = std::atoi(argv[i] + std::strlen(kRounds));
+    } else if (roundsText != nullptr) {
+      rounds = std::atoi(roundsText);
       if (rounds < 1) {
         std::fprintf(stderr, "bad %s: --rounds=<iterations per style>, at least 1\n", argv[i]);
         return 2;

@@ -31,13 +31,18 @@ struct FrameSize {
   int height = kHeight;
 };
 
+// The value of an argument `name`=value (`name` with its "="), or null for any other argument.
+inline const char* argumentValue(const char* argument, const char* name) {
+  return std::strncmp(argument, name, std::strlen(name)) == 0 ? argument + std::strlen(name) : nullptr;
+}
+
 // Reads an argument --size=<width>x<height> (e.g. --size=3840x2160) into *size; false for any
 // other argument. A malformed size stops the program.
 inline bool takeSizeArgument(const char* argument, FrameSize* size) {
-  constexpr const char* kSize = "--size=";
-  if (std::strncmp(argument, kSize, std::strlen(kSize)) != 0) return false;
+  const char* const value = argumentValue(argument, "--size=");
+  if (value == nullptr) return false;
   char rest = 0;
-  if (std::sscanf(argument + std::strlen(kSize), "%dx%d%c", &size->width, &size->height, &rest) != 2 ||
+  if (std::sscanf(value, "%dx%d%c", &size->width, &size->height, &rest) != 2 ||
       size->width < 16 || size->height < 16 || size->width > 16384 || size->height > 16384) {
     std::fprintf(stderr, "bad %s: --size=<width>x<height>, e.g. --size=3840x2160\n", argument);
     std::exit(2);

@@ -154,11 +154,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> libraries;
   std::string before;
   for (int i = 1; i < argc; ++i) {
-    constexpr const char* kBefore = "--before=";
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
-    } else if (std::strncmp(argv[i], kBefore, std::strlen(kBefore)) == 0) {
-      before = argv[i] + std::strlen(kBefore);
+    } else if (const char* const library = bench::argumentValue(argv[i], "--before=")) {
+      before = library;
     } else {
       libraries.emplace_back(argv[i]);
     }
