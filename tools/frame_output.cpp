@@ -53,6 +53,23 @@ std::string findInPath(const std::string& program) {
   return "";
 }
 
+// Starts args[0] with the arguments quoted on its command line and the given standard handles,
+// which the child inherits; false when it does not start (GetLastError says why).
+bool startProcess(const std::vector<std::string>& args, HANDLE input, HANDLE output, HANDLE errors,
+                  PROCESS_INFORMATION* info) {
+  std::wstring commandLine;
+  for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + quoteWindowsArgument(a);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = errors;
+  const std::wstring program = fs::path(args[0]).wstring();
+  return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        info) != 0;
+}
+
 // ffmpeg as a child process reading raw frames from a pipe on its standard input.
 class ChildProcess {
  public:
@@ -67,18 +84,9 @@ class ChildProcess {
     }
     // Only the reading end goes to the child, or ffmpeg would never see the end of the input.
     SetHandleInformation(pipe_, HANDLE_FLAG_INHERIT, 0);
-    std::wstring commandLine;
-    for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + quoteWindowsArgument(a);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = readEnd;
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION info{};
-    const std::wstring program = fs::path(args[0]).wstring();
-    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &info);
+    const bool started =
+        startProcess(args, readEnd, GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE), &info);
     CloseHandle(readEnd);
     if (!started) {
       CloseHandle(pipe_);
@@ -141,18 +149,8 @@ bool programOutput(const std::vector<std::string>& args, std::string* output) {
   HANDLE writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  std::wstring commandLine;
-  for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + quoteWindowsArgument(a);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
   PROCESS_INFORMATION info{};
-  const std::wstring program = fs::path(args[0]).wstring();
-  const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &info);
+  const bool started = startProcess(args, GetStdHandle(STD_INPUT_HANDLE), writeEnd, writeEnd, &info);
   CloseHandle(writeEnd);
   if (!started) {
     CloseHandle(readEnd);
