@@ -224,13 +224,19 @@ std::string findInPath(const std::string& program) {
   return "";
 }
 
-// Runs a program to its end and returns what it wrote to its standard output; false when it could
-// not start or did not exit with status 0.
-bool programOutput(const std::vector<std::string>& args, std::string* output) {
+// Starts args[0] with the arguments and the file actions on its standard streams; 0, or the error
+// number when it does not start.
+int spawnProgram(const std::vector<std::string>& args, const posix_spawn_file_actions_t& actions, pid_t* pid) {
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
   for (std::string& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
+  return posix_spawn(pid, copy[0].c_str(), &actions, nullptr, argv.data(), environ);
+}
+
+// Runs a program to its end and returns what it wrote to its standard output; false when it could
+// not start or did not exit with status 0.
+bool programOutput(const std::vector<std::string>& args, std::string* output) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -239,7 +245,7 @@ bool programOutput(const std::vector<std::string>& args, std::string* output) {
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  const int status = posix_spawn(&pid, copy[0].c_str(), &actions, nullptr, argv.data(), environ);
+  const int status = spawnProgram(args, actions, &pid);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
   if (status != 0) {
@@ -352,7 +358,7 @@ class VideoSink : public VideoFile {
 #endif
 
   bool start(const FrameRate& rate, std::string* error) {
-    std::vector<std::string> args = ffmpegArguments(rate);
+    const std::vector<std::string> args = ffmpegArguments(rate);
 #ifdef _WIN32
     return child_.start(args, error);
   }
@@ -377,10 +383,6 @@ class VideoSink : public VideoFile {
   ChildProcess child_;
 };
 #else
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) {
       *error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
@@ -390,7 +392,7 @@ class VideoSink : public VideoFile {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    const int status = posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+    const int status = spawnProgram(args, actions, &pid_);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[0]);
     if (status != 0) {
