@@ -53,6 +53,23 @@ std::string findInPath(const std::string& program) {
   return "";
 }
 
+// Starts args[0] with the arguments quoted on its command line and the given standard handles,
+// which the child inherits; false when it does not start (GetLastError says why).
+bool startProcess(const std::vector<std::string>& args, HANDLE input, HANDLE output, HANDLE errors,
+                  PROCESS_INFORMATION* info) {
+  std::wstring commandLine;
+  for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + quoteWindowsArgument(a);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = errors;
+  const std::wstring program = fs::path(args[0]).wstring();
+  return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        info) != 0;
+}
+
 // ffmpeg as a child process reading raw frames from a pipe on its standard input.
 class ChildProcess {
  public:
@@ -67,18 +84,9 @@ class ChildProcess {
     }
     // Only the reading end goes to the child, or ffmpeg would never see the end of the input.
     SetHandleInformation(pipe_, HANDLE_FLAG_INHERIT, 0);
-    std::wstring commandLine;
-    for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + quoteWindowsArgument(a);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = readEnd;
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION info{};
-    const std::wstring program = fs::path(args[0]).wstring();
-    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &info);
+    const bool started =
+        startProcess(args, readEnd, GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE), &info);
     CloseHandle(readEnd);
     if (!started) {
       CloseHandle(pipe_);
@@ -141,18 +149,8 @@ bool programOutput(const std::vector<std::string>& args, std::string* output) {
   HANDLE writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  std::wstring commandLine;
-  for (const std::string& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + quoteWindowsArgument(a);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
   PROCESS_INFORMATION info{};
-  const std::wstring program = fs::path(args[0]).wstring();
-  const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &info);
+  const bool started = startProcess(args, GetStdHandle(STD_INPUT_HANDLE), writeEnd, writeEnd, &info);
   CloseHandle(writeEnd);
   if (!started) {
     CloseHandle(readEnd);
@@ -226,13 +224,19 @@ std::string findInPath(const std::string& program) {
   return "";
 }
 
-// Runs a program to its end and returns what it wrote to its standard output; false when it could
-// not start or did not exit with status 0.
-bool programOutput(const std::vector<std::string>& args, std::string* output) {
+// Starts args[0] with the arguments and the file actions on its standard streams; 0, or the error
+// number when it does not start.
+int spawnProgram(const std::vector<std::string>& args, const posix_spawn_file_actions_t& actions, pid_t* pid) {
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
   for (std::string& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
+  return posix_spawn(pid, copy[0].c_str(), &actions, nullptr, argv.data(), environ);
+}
+
+// Runs a program to its end and returns what it wrote to its standard output; false when it could
+// not start or did not exit with status 0.
+bool programOutput(const std::vector<std::string>& args, std::string* output) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -241,7 +245,7 @@ bool programOutput(const std::vector<std::string>& args, std::string* output) {
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  const int status = posix_spawn(&pid, copy[0].c_str(), &actions, nullptr, argv.data(), environ);
+  const int status = spawnProgram(args, actions, &pid);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
   if (status != 0) {
@@ -354,7 +358,7 @@ class VideoSink : public VideoFile {
 #endif
 
   bool start(const FrameRate& rate, std::string* error) {
-    std::vector<std::string> args = ffmpegArguments(rate);
+    const std::vector<std::string> args = ffmpegArguments(rate);
 #ifdef _WIN32
     return child_.start(args, error);
   }
@@ -379,10 +383,6 @@ class VideoSink : public VideoFile {
   ChildProcess child_;
 };
 #else
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) {
       *error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
@@ -392,7 +392,7 @@ class VideoSink : public VideoFile {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    const int status = posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+    const int status = spawnProgram(args, actions, &pid_);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[0]);
     if (status != 0) {

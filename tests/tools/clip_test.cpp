@@ -132,6 +132,13 @@ fx::test::ToolRun render(const ScratchFolder& folder, std::vector<std::string> a
   EXPECT_EQ(run.exitCode, 0) << run.err;
   return run;
 }
+
+// Frames [first, first + count) of the plain render of the settings, a PNG sequence "plain_0001.png" ...
+std::vector<Image> plainFrames(const ScratchFolder& folder, const std::vector<std::string>& settings, int first,
+                               int count) {
+  render(folder, {"-o", "plain.png", "--frames", std::to_string(first + count)}, settings);
+  return readSequence(folder.path(), "plain", first, count);
+}
 #endif
 
 // A two-beat loop of every codec at a size HAP must pad: the tag, pixel format, size, rate, frame
@@ -203,8 +210,7 @@ TEST(Clips, ALoopThatComesRoundByItselfIsThePlainRendersFrames) {
   // 2 beats at 120 BPM and 30 fps: 30 frames; "Decay" 0.35 settles in 2.1 s, after 3 loops.
   const int loopFrames = 30;
   const int dropped = 3 * loopFrames;
-  render(folder, {"-o", "plain.png", "--frames", std::to_string(dropped + loopFrames)}, settings);
-  const std::vector<Image> plain = readSequence(folder.path(), "plain", dropped, loopFrames);
+  const std::vector<Image> plain = plainFrames(folder, settings, dropped, loopFrames);
   const fx::test::ToolRun png = render(folder, {"-o", "loop.png", "--loop-beats", "2"}, settings);
   EXPECT_NE(png.out.find("loop: 2 beats in 30 frames at 30 fps, 120 BPM (asked 120); 3 loops drawn first"),
             std::string::npos)
@@ -251,8 +257,7 @@ TEST(Clips, ALoopThatDoesNotComeRoundIsCrossfadedByTheRule) {
   const int frames = 30;
   const int fade = 15;
   const int first = 3 * frames;
-  render(folder, {"-o", "plain.png", "--frames", std::to_string(first + frames + fade)}, settings);
-  const std::vector<Image> r = readSequence(folder.path(), "plain", first, frames + fade);
+  const std::vector<Image> r = plainFrames(folder, settings, first, frames + fade);
   const fx::test::ToolRun run = render(folder, {"-o", "loop.png", "--loop-beats", "2"}, settings);
   EXPECT_NE(run.out.find("3 loops drawn first"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("frame 30 differs from frame 0"), std::string::npos) << run.out;
