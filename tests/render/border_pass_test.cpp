@@ -175,26 +175,35 @@ TEST_F(RenderTest, BorderEndsExactlyAtTheMeshReachAfterAFade) {
 // much as neighbouring rows do. Not exactly as much: above the start the mesh's triangles fan
 // toward the corner's miter point, which stretches u to about 1.7 pixels per row, so the seam pair
 // spans about 1.3 pixels of u against 1 elsewhere; and any single pair can land on a sharp crack or
-// vein. So the test compares averages over many clock values: measured here, the seam pair differs
-// about 1.4 times as much as the average pair of rows, and 8.6 times as much without the blend.
+// vein. So the test compares averages over many clock values, chosen through the host time so that
+// every run samples the same ones (clock values that follow real frame times once put Lava Frame's
+// seam at 3.1). Measured here with these samples, the seam pair differs 0.35 to 1.4 times as much as
+// the average pair of rows, and 3.4 (Chrome Marble) to 10 times as much without the blend.
 TEST_F(RenderTest, PathStartJoinsWithoutASeam) {
   h().set("Output", 2.0f);
   h().set("Thickness", 3.0f);
   h().set("Pattern Size", 4.0f);  // noise cells several pixels long, so neighbours are alike
+  h().followHostTime(true);
   const auto rowStep = [](const Image& image, int x, int y) {
     float d = 0.0f;
     for (int k = 0; k < 3; ++k) d = std::max(d, std::fabs(image.at(x, y)[k] - image.at(x, y + 1)[k]));
     return d;
   };
+  constexpr double kFrameSeconds = 0.2;  // inside the frame clock's longest step
+  constexpr float kTimeUnitsPerSample = 2.11f;
+  double hostTime = 0.0;
   for (float style : {25.0f, 18.0f, 12.0f, 0.0f}) {  // Chrome Marble, Lava Frame, Royal Red, Fire Edge
     h().set("Style", style);
+    h().set("Speed", 0.0f);
+    h().setHostTime(hostTime);
+    h().frame();
+    h().set("Speed", kTimeUnitsPerSample / static_cast<float>(kFrameSeconds));
     double seam = 0.0;
     double neighbours = 0.0;
     for (int sample = 0; sample < 16; ++sample) {
-      h().set("Speed", 40.0f);  // move the clock on by some real frame time
-      h().frame();
-      h().set("Speed", 0.0f);
-      const Image image = h().frame();
+      hostTime += kFrameSeconds;
+      h().setHostTime(hostTime);
+      const Image image = h().nextFrame();
       for (int x = 0; x < 8; ++x) {
         for (int y = 40; y < 104; ++y) {
           if (y != 71) neighbours += rowStep(image, x, y) / 63.0;
@@ -202,7 +211,7 @@ TEST_F(RenderTest, PathStartJoinsWithoutASeam) {
         seam += rowStep(image, x, 71);
       }
     }
-    EXPECT_LE(seam, 3.0 * neighbours) << "style " << style;
+    EXPECT_LE(seam, 2.0 * neighbours) << "style " << style;
   }
 }
 

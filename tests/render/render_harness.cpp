@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/egl_context.h"
+#include "plugin/offline_render_host.h"
 #include "tests/support/paths.h"
 
 namespace fx::test {
@@ -80,6 +81,7 @@ void RenderHarness::reset() {
       instance_->setFloat(info.index, info.defaultValue);
     }
   }
+  if (followsHostTime_) followHostTime(false);
   set("Layout", 1.0f);
   set("Speed", 0.0f);
   setBeat(120.0f, 0.0f);
@@ -102,6 +104,13 @@ void RenderHarness::setText(const std::string& name, const std::string& text) {
 }
 
 void RenderHarness::setBeat(float bpm, float barPhase) { instance_->setBeatInfo(bpm, barPhase); }
+
+void RenderHarness::followHostTime(bool follow) {
+  EXPECT_TRUE(instance_->setHostInfo(follow ? kOfflineRenderHostName : "", "1.0"));
+  followsHostTime_ = follow;
+}
+
+void RenderHarness::setHostTime(double seconds) { EXPECT_TRUE(instance_->setTime(seconds)); }
 
 void RenderHarness::resize(int width, int height) {
   width_ = width;

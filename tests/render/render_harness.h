@@ -69,6 +69,10 @@ class RenderHarness {
   // frame clock counts a pause of more than 0.25 s as 0.25 s, and "Speed" scales it. "Speed" is 0
   // again afterwards.
   Image frameAfter(float timeUnits, const host::InputTexture* input = nullptr);
+  // Whether the frame clock follows the host time sent with `setHostTime` (as in an offline render)
+  // rather than the wall clock, so that a test chooses every clock step itself. reset() turns it off.
+  void followHostTime(bool follow);
+  void setHostTime(double seconds);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -80,6 +84,7 @@ class RenderHarness {
   std::map<std::string, int> indices_;
   // "Style" was set since the last frame.
   bool styleChosen_ = true;
+  bool followsHostTime_ = false;
   std::vector<host::ParameterInfo> parameters_;
   int width_ = kWidth;
   int height_ = kHeight;
