@@ -15,22 +15,27 @@ namespace {
   X(glBindFramebuffer)           \
   X(glBindSampler)               \
   X(glBindVertexArray)           \
+  X(glBlitFramebuffer)           \
   X(glBlendEquation)             \
   X(glBlendEquationSeparate)     \
   X(glBlendFuncSeparate)         \
   X(glBufferData)                \
   X(glBufferSubData)             \
+  X(glCheckFramebufferStatus)    \
   X(glCompileShader)             \
   X(glCreateProgram)             \
   X(glCreateShader)              \
   X(glDeleteBuffers)             \
+  X(glDeleteFramebuffers)        \
   X(glDeleteProgram)             \
   X(glDeleteSamplers)            \
   X(glDeleteShader)              \
   X(glDeleteVertexArrays)        \
   X(glDetachShader)              \
   X(glEnableVertexAttribArray)   \
+  X(glFramebufferTexture2D)      \
   X(glGenBuffers)                \
+  X(glGenFramebuffers)           \
   X(glGenSamplers)               \
   X(glGenVertexArrays)           \
   X(glGetBufferParameteri64v)    \

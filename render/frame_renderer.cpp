@@ -74,6 +74,7 @@ bool FrameRenderer::create() {
 
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
 
+  inputBlit_.create();
   glGenSamplers(1, &nearestSampler_);
   glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -101,6 +102,7 @@ void FrameRenderer::release() {
   mesh_.release();
   stylePrograms_.release();
   copyProgram_.release();
+  inputBlit_.release();
   if (nearestSampler_ != 0) {
     glDeleteSamplers(1, &nearestSampler_);
     nearestSampler_ = 0;
@@ -114,14 +116,16 @@ void FrameRenderer::release() {
 
 void FrameRenderer::drawBackground(int output, const FrameInputs& inputs, int width, int height) {
   if (output == kOverInput && inputs.inputTexture != 0) {
-    // The copy covers the whole viewport, so nothing needs clearing.
+    // The copy covers the whole viewport, so nothing needs clearing. An input of the viewport's
+    // size maps texel for texel onto it: a blit copies it exactly, and where the blit cannot (a
+    // multisampled host framebuffer, an input that cannot be a colour buffer) nearest sampling
+    // reads exactly what filtering would, which a software rasteriser does in about half the time.
+    // Any other size keeps the texture's own filtering. The host's sampler on unit 0 comes back.
+    const bool sameSize = inputs.inputWidth == width && inputs.inputHeight == height;
+    if (sameSize && inputBlit_.copy(inputs.inputTexture, width, height, inputs.viewportX, inputs.viewportY)) return;
     glUseProgram(copyProgram_.program());
     copyProgram_.bindTexture("uIn", 0, inputs.inputTexture);
     setVec2(copyProgram_, "uMaxUV", inputs.maxUV[0], inputs.maxUV[1]);
-    // An input of the viewport's size maps texel for texel onto it, where nearest sampling reads
-    // exactly what filtering would and a software rasteriser copies it in about half the time;
-    // any other size keeps the texture's own filtering. The host's sampler on unit 0 comes back.
-    const bool sameSize = inputs.inputWidth == width && inputs.inputHeight == height;
     GLint hostSampler = 0;
     if (sameSize) {
       glGetIntegerv(GL_SAMPLER_BINDING, &hostSampler);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gl/shader_program.h"
+#include "gl/texture_blit.h"
 #include "render/animation.h"
 #include "render/frame_settings.h"
 #include "render/mesh_lifecycle.h"
@@ -70,6 +71,7 @@ class FrameRenderer {
   GLuint sliceDataTexture_ = 0;
   // Reads an input of the output's size for the background copy.
   GLuint nearestSampler_ = 0;
+  TextureBlit inputBlit_;
   GLint maxTextureSize_ = 0;
   std::unique_ptr<SliceClient> sliceClient_;
   std::vector<float> sliceTexels_;

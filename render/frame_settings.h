@@ -72,6 +72,9 @@ struct FrameInputs {
   int inputWidth = 0;  // the picture's size in the input texture
   int inputHeight = 0;
   float maxUV[2] = {1.0f, 1.0f};
+  // Where the output starts in the host's framebuffer (the host's viewport).
+  int viewportX = 0;
+  int viewportY = 0;
   GLuint emptyVao = 0;
   float deltaSeconds = 0.0f;
   double elapsedSeconds = 0.0;

@@ -29,6 +29,8 @@ void Rimflare::renderFrame() {
   inputs.inputHeight = inputHeight();
   inputs.maxUV[0] = maxUV()[0];
   inputs.maxUV[1] = maxUV()[1];
+  inputs.viewportX = viewport().x;
+  inputs.viewportY = viewport().y;
   inputs.emptyVao = emptyVao();
   inputs.deltaSeconds = deltaSeconds();
   inputs.elapsedSeconds = elapsedSeconds();
