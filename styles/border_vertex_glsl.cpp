@@ -10,6 +10,30 @@ namespace fx {
 const char* const kBorderVertexMainGlsl = R"glsl(
 uniform vec2 uRes;
 uniform sampler2D uSliceData;
+uniform float uTime;
+uniform float uDir;
+uniform float uT;
+uniform float uEdge0;
+uniform float uGlow;
+uniform float uDetail;
+uniform float uBright;
+uniform vec3 uA;
+uniform vec3 uB;
+uniform float uOpacity;
+
+// The frame's settings for the fragment stage, which reads them under the same names.
+out FrameSettings {
+  flat float uTime;
+  flat float uDir;
+  flat float uT;
+  flat float uEdge0;
+  flat float uGlow;
+  flat float uDetail;
+  flat float uBright;
+  flat vec3 uA;
+  flat vec3 uB;
+  flat float uOpacity;
+} settings;
 
 out float vU;
 out float vV;
@@ -27,6 +51,16 @@ void main() {
   vCD = aCD;
   vHL = aHL;
   vSlice = aSlice;
+  settings.uTime = uTime;
+  settings.uDir = uDir;
+  settings.uT = uT;
+  settings.uEdge0 = uEdge0;
+  settings.uGlow = uGlow;
+  settings.uDetail = uDetail;
+  settings.uBright = uBright;
+  settings.uA = uA;
+  settings.uB = uB;
+  settings.uOpacity = uOpacity;
   // Slice i sits in column i, rows 0 and 1; with more slices than a texture row holds, the row
   // pair repeats below for every further texture width of slices.
   int slice = int(aSlice + 0.5);

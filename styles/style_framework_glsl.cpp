@@ -11,15 +11,21 @@ const int uStyle = STYLE_INDEX;
 #else
 uniform int uStyle;
 #endif
-uniform float uTime;
-uniform float uDir;
-uniform float uT;
-uniform float uEdge0;
-uniform float uGlow;
-uniform float uDetail;
-uniform float uBright;
-uniform vec3 uA;
-uniform vec3 uB;
+// The frame's settings, uniforms of the vertex stage handed on unchanged (flat): a software
+// rasteriser loads a uniform in a fragment stage lane by lane, with a bounds test, some two dozen
+// instructions for each component in every group of fragments, and a flat input as one copy.
+in FrameSettings {
+  flat float uTime;
+  flat float uDir;
+  flat float uT;
+  flat float uEdge0;
+  flat float uGlow;
+  flat float uDetail;
+  flat float uBright;
+  flat vec3 uA;
+  flat vec3 uB;
+  flat float uOpacity;
+};
 #ifdef RAINBOW
 const int uRainbow = RAINBOW;
 #else
@@ -37,7 +43,6 @@ const bool kSeamBlend = SEAM == 1;
 uniform int uOutsideSeams;
 #define kSeamBlend (uOutsideSeams == 0)
 #endif
-uniform float uOpacity;
 
 in float vU;
 in float vV;
