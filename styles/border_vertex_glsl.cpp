@@ -20,6 +20,11 @@ uniform float uBright;
 uniform vec3 uA;
 uniform vec3 uB;
 uniform float uOpacity;
+// The glow program's values (see its styleAt); the style programs read none of them.
+uniform vec2 uGlowSpan;
+uniform vec2 uGlowOuter;
+uniform vec2 uGlowInner;
+uniform vec2 uGlowPulse;
 
 // The frame's settings for the fragment stage, which reads them under the same names.
 out FrameSettings {
@@ -34,6 +39,13 @@ out FrameSettings {
   flat vec3 uB;
   flat float uOpacity;
 } settings;
+
+out GlowSettings {
+  flat vec2 uGlowSpan;
+  flat vec2 uGlowOuter;
+  flat vec2 uGlowInner;
+  flat vec2 uGlowPulse;
+} glowSettings;
 
 out float vU;
 out float vV;
@@ -61,6 +73,10 @@ void main() {
   settings.uA = uA;
   settings.uB = uB;
   settings.uOpacity = uOpacity;
+  glowSettings.uGlowSpan = uGlowSpan;
+  glowSettings.uGlowOuter = uGlowOuter;
+  glowSettings.uGlowInner = uGlowInner;
+  glowSettings.uGlowPulse = uGlowPulse;
   // Slice i sits in column i, rows 0 and 1; with more slices than a texture row holds, the row
   // pair repeats below for every further texture width of slices.
   int slice = int(aSlice + 0.5);
