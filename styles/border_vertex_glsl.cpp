@@ -20,6 +20,10 @@ uniform float uBright;
 uniform vec3 uA;
 uniform vec3 uB;
 uniform float uOpacity;
+// The general programs' switches (the specialised programs have them as constants).
+uniform int uStyle;
+uniform int uRainbow;
+uniform int uOutsideSeams;
 // The glow program's values (see its styleAt); the style programs read none of them.
 uniform vec2 uGlowSpan;
 uniform vec2 uGlowOuter;
@@ -39,6 +43,18 @@ out FrameSettings {
   flat vec3 uB;
   flat float uOpacity;
 } settings;
+
+out StyleSwitch {
+  flat int uStyle;
+} styleSwitch;
+
+out RainbowSwitch {
+  flat int uRainbow;
+} rainbowSwitch;
+
+out SeamSwitch {
+  flat int uOutsideSeams;
+} seamSwitch;
 
 out GlowSettings {
   flat vec2 uGlowSpan;
@@ -73,6 +89,9 @@ void main() {
   settings.uA = uA;
   settings.uB = uB;
   settings.uOpacity = uOpacity;
+  styleSwitch.uStyle = uStyle;
+  rainbowSwitch.uRainbow = uRainbow;
+  seamSwitch.uOutsideSeams = uOutsideSeams;
   glowSettings.uGlowSpan = uGlowSpan;
   glowSettings.uGlowOuter = uGlowOuter;
   glowSettings.uGlowInner = uGlowInner;

@@ -6,14 +6,17 @@ namespace fx {
 // band are in band units (b: 0 on the outer boundary, 1 on the inner one); distances along the
 // path are in pixels.
 const char* const kStyleFrameworkGlsl = R"glsl(
+// The frame's settings and the general programs' switches are uniforms of the vertex stage handed
+// on unchanged (flat): a software rasteriser loads a uniform in a fragment stage lane by lane, with
+// a bounds test, some two dozen instructions for each component in every group of fragments, and a
+// flat input as one copy.
 #ifdef STYLE_INDEX
 const int uStyle = STYLE_INDEX;
 #else
-uniform int uStyle;
+in StyleSwitch {
+  flat int uStyle;
+};
 #endif
-// The frame's settings, uniforms of the vertex stage handed on unchanged (flat): a software
-// rasteriser loads a uniform in a fragment stage lane by lane, with a bounds test, some two dozen
-// instructions for each component in every group of fragments, and a flat input as one copy.
 in FrameSettings {
   flat float uTime;
   flat float uDir;
@@ -29,7 +32,9 @@ in FrameSettings {
 #ifdef RAINBOW
 const int uRainbow = RAINBOW;
 #else
-uniform int uRainbow;
+in RainbowSwitch {
+  flat int uRainbow;
+};
 #endif
 #ifdef DRAW_IN
 const bool kDrawsIn = DRAW_IN == 1;
@@ -40,7 +45,9 @@ const bool kDrawsIn = true;
 const bool kSeamBlend = SEAM == 1;
 #else
 // 1 while the program draws the mesh outside the seam windows, where no fragment blends the seam.
-uniform int uOutsideSeams;
+in SeamSwitch {
+  flat int uOutsideSeams;
+};
 #define kSeamBlend (uOutsideSeams == 0)
 #endif
 
