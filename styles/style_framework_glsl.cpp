@@ -118,6 +118,25 @@ vec3 fireRamp(float x) {
   return vec3(min(1.0, 1.7 * x), 1.05 * pow(x, 1.7), pow(x, 4.0));
 }
 
+// sin(PI x) and cos(PI x) to within two units in the last place: x less its nearest whole number
+// k (exact), a polynomial on [-0.5, 0.5] and the sign of (-1)^k. A software rasteriser's sin() and
+// cos() take about fifty instructions each for any argument; these about fifteen.
+float sinPi(float x) {
+  float k = floor(x + 0.5);
+  float r = x - k;
+  float z = r * r;
+  float s = r * (3.1415925 + z * (-5.1677070 + z * (2.5500314 + z * (-0.59804517 + z * 0.077220142))));
+  return fract(0.5 * k) == 0.0 ? s : -s;
+}
+
+float cosPi(float x) {
+  float k = floor(x + 0.5);
+  float r = x - k;
+  float z = r * r;
+  float s = 1.0 + z * (-4.9348021 + z * (4.0587091 + z * (-1.3352119 + z * (0.23493697 + z * -0.024395786))));
+  return fract(0.5 * k) == 0.0 ? s : -s;
+}
+
 // x to the 30th power by squaring: pow() runs as exp2 and log2, which a software rasteriser
 // computes at several times the cost of these seven multiplications.
 float pow30(float x) {
@@ -130,7 +149,7 @@ float pow30(float x) {
 // A bevel across [b0, b1] lit from the upper left: it leans outward at b0, inward at b1.
 vec3 metal(Ctx c, vec3 base, float b0, float b1, float shine) {
   float tb = clamp((c.b - b0) / max(b1 - b0, 0.001), 0.0, 1.0);
-  float slope = cos(PI * tb);
+  float slope = cosPi(tb);
   vec3 n = normalize(vec3(c.N.x * slope * 1.3, c.N.y * slope * 1.3, 1.0));
   vec3 L = normalize(vec3(-0.45, -0.7, 0.6));
   float diff = max(dot(n, L), 0.0);
