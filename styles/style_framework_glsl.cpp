@@ -155,7 +155,8 @@ vec3 metal(Ctx c, vec3 base, float b0, float b1, float shine) {
   float diff = max(dot(n, L), 0.0);
   vec3 hv = normalize(L + vec3(0.0, 0.0, 1.0));
   float specular = pow30(max(dot(n, hv), 0.0));
-  float streak = 0.5 + 0.5 * sin(tb * 9.0 + n.x * 3.0 - n.y * 2.0);
+  // sin(x) as sinPi(x / PI): the quotient's rounding moves the streak by a millionth at most.
+  float streak = 0.5 + 0.5 * sinPi((tb * 9.0 + n.x * 3.0 - n.y * 2.0) * (1.0 / PI));
   return base * (0.22 + 0.9 * diff + 0.18 * streak) + vec3(specular * shine);
 }
 
