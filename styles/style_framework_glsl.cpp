@@ -6,35 +6,13 @@ namespace fx {
 // band are in band units (b: 0 on the outer boundary, 1 on the inner one); distances along the
 // path are in pixels.
 const char* const kStyleFrameworkGlsl = R"glsl(
-// The frame's settings and the general programs' switches are uniforms of the vertex stage handed
-// on unchanged (flat): a software rasteriser loads a uniform in a fragment stage lane by lane, with
-// a bounds test, some two dozen instructions for each component in every group of fragments, and a
-// flat input as one copy.
+// The frame's settings and, in the general programs, the switches below arrive as flat inputs
+// (handedOnFragmentGlsl); a specialised program has the switches as constants.
 #ifdef STYLE_INDEX
 const int uStyle = STYLE_INDEX;
-#else
-in StyleSwitch {
-  flat int uStyle;
-};
 #endif
-in FrameSettings {
-  flat float uTime;
-  flat float uDir;
-  flat float uT;
-  flat float uEdge0;
-  flat float uGlow;
-  flat float uDetail;
-  flat float uBright;
-  flat vec3 uA;
-  flat vec3 uB;
-  flat float uOpacity;
-};
 #ifdef RAINBOW
 const int uRainbow = RAINBOW;
-#else
-in RainbowSwitch {
-  flat int uRainbow;
-};
 #endif
 #ifdef DRAW_IN
 const bool kDrawsIn = DRAW_IN == 1;
@@ -44,10 +22,6 @@ const bool kDrawsIn = true;
 #ifdef SEAM
 const bool kSeamBlend = SEAM == 1;
 #else
-// 1 while the program draws the mesh outside the seam windows, where no fragment blends the seam.
-in SeamSwitch {
-  flat int uOutsideSeams;
-};
 #define kSeamBlend (uOutsideSeams == 0)
 #endif
 

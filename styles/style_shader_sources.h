@@ -12,6 +12,19 @@ namespace fx {
 // aSlice), which come from the border vertex format (render/program_texts.h assembles the stage).
 extern const char* const kBorderVertexMainGlsl;
 
+// The uniforms of the border programs that the vertex stage hands on to the fragment stage
+// unchanged: each is a flat member of the same name in an interface block, so the fragment stage
+// reads it by its uniform's name. A software rasteriser loads a uniform in a fragment stage lane by
+// lane, with a bounds test (some two dozen instructions for each component in every group of
+// fragments), and a flat input as one copy. The vertex stage's text: the uniforms, one output
+// block each, and handOnUniforms(), which its main calls to copy them over.
+std::string handedOnVertexGlsl();
+
+// The fragment stage's input blocks of the same uniforms, each under its preprocessor condition:
+// the switches only in the programs that do not have them as constants, the glow's values only
+// in the glow program (GLOW_PROGRAM defined).
+std::string handedOnFragmentGlsl();
+
 // Noise and colour helpers: hash11, hash12, hash32, vnoise, fbm, hsv2rgb.
 extern const char* const kNoiseGlsl;
 
