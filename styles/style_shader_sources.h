@@ -96,8 +96,9 @@ inline ProgramVariant variantAt(std::size_t index) {
 }
 
 // The fragment stage of the glow program, which draws the glow of every glow style beyond its band:
-// the handed-on uniforms' inputs, the framework, kGlowGlsl and the fragment main, with GLOW_PROGRAM and SEAM (0) defined after the
-// #version line. The rainbow colours and the draw-in are followed as in a general program.
+// the handed-on uniforms' inputs, the framework, kGlowGlsl and the fragment main, with GLOW_PROGRAM
+// and SEAM (0) defined after the #version line. The rainbow colours and the draw-in are followed as
+// in a general program.
 std::string glowFragmentSource();
 
 // The same with the variant fixed: RAINBOW, DRAW_IN and SEAM defined after STYLE_INDEX (0 or 1).
