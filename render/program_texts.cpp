@@ -25,7 +25,7 @@ const std::string& borderVertexSource() {
       assembled += "layout(location = " + std::to_string(location) + ") in " + attribute.glslType + " " +
                    attribute.name + ";\n";
     }
-    return assembled + kBorderVertexMainGlsl;
+    return assembled + handedOnVertexGlsl() + kBorderVertexMainGlsl;
   }();
   return text;
 }

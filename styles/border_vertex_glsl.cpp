@@ -6,7 +6,9 @@ namespace fx {
 // the top-left corner. Everything else goes through unchanged for the fragment stage, and the
 // slice's two texels of the slice data texture come along: they are the same for every fragment of
 // the slice, so they are fetched once per vertex instead of once per fragment (a texel fetch costs
-// a software rasteriser more per fragment than all the rest of a simple style).
+// a software rasteriser more per fragment than all the rest of a simple style). The uniforms the
+// fragment stage reads are handed on by handOnUniforms() (handedOnVertexGlsl, which comes before
+// this text).
 const char* const kBorderVertexMainGlsl = R"glsl(
 uniform vec2 uRes;
 uniform sampler2D uSliceData;
@@ -27,6 +29,7 @@ void main() {
   vCD = aCD;
   vHL = aHL;
   vSlice = aSlice;
+  handOnUniforms();
   // Slice i sits in column i, rows 0 and 1; with more slices than a texture row holds, the row
   // pair repeats below for every further texture width of slices.
   int slice = int(aSlice + 0.5);

@@ -7,13 +7,10 @@ namespace fx {
 // those styles computes there. It does not read the position along the path, so the seam blend
 // would only mix it with itself.
 const char* const kGlowGlsl = R"glsl(
-// The band section the glow's distance is measured from, (b0, b1).
-uniform vec2 uGlowSpan;
-// (weight, radius in thicknesses times "Glow") below b0 and above b1.
-uniform vec2 uGlowOuter;
-uniform vec2 uGlowInner;
-// The glow's breathing: base + amount * sin(2 t + 6 rnd).
-uniform vec2 uGlowPulse;
+// Its values arrive as flat inputs (handedOnFragmentGlsl): uGlowSpan, the band section (b0, b1)
+// the glow's distance is measured from; uGlowOuter and uGlowInner, (weight, radius in thicknesses
+// times "Glow") below b0 and above b1; uGlowPulse, the glow's breathing, base + amount *
+// sin(2 t + 6 rnd).
 
 vec4 styleAt(Ctx c) {
   vec2 side = c.b > uGlowSpan.y ? uGlowInner : uGlowOuter;

@@ -6,24 +6,13 @@ namespace fx {
 // band are in band units (b: 0 on the outer boundary, 1 on the inner one); distances along the
 // path are in pixels.
 const char* const kStyleFrameworkGlsl = R"glsl(
+// The frame's settings and, in the general programs, the switches below arrive as flat inputs
+// (handedOnFragmentGlsl); a specialised program has the switches as constants.
 #ifdef STYLE_INDEX
 const int uStyle = STYLE_INDEX;
-#else
-uniform int uStyle;
 #endif
-uniform float uTime;
-uniform float uDir;
-uniform float uT;
-uniform float uEdge0;
-uniform float uGlow;
-uniform float uDetail;
-uniform float uBright;
-uniform vec3 uA;
-uniform vec3 uB;
 #ifdef RAINBOW
 const int uRainbow = RAINBOW;
-#else
-uniform int uRainbow;
 #endif
 #ifdef DRAW_IN
 const bool kDrawsIn = DRAW_IN == 1;
@@ -33,11 +22,8 @@ const bool kDrawsIn = true;
 #ifdef SEAM
 const bool kSeamBlend = SEAM == 1;
 #else
-// 1 while the program draws the mesh outside the seam windows, where no fragment blends the seam.
-uniform int uOutsideSeams;
 #define kSeamBlend (uOutsideSeams == 0)
 #endif
-uniform float uOpacity;
 
 in float vU;
 in float vV;
@@ -106,6 +92,27 @@ vec3 fireRamp(float x) {
   return vec3(min(1.0, 1.7 * x), 1.05 * pow(x, 1.7), pow(x, 4.0));
 }
 
+// sin(PI x) and cos(PI x) to within two units in the last place: x less its nearest whole number
+// k (exact), a polynomial on [-0.5, 0.5] and the sign of (-1)^k. A software rasteriser's sin() and
+// cos() take about fifty instructions each for any argument; these about fifteen.
+float sinPi(float x) {
+  float k = floor(x + 0.5);
+  float r = x - k;
+  float z = r * r;
+  float s = r * (3.1415925 + z * (-5.1677070 + z * (2.5500314
+      + z * (-0.59804517 + z * 0.077220142))));
+  return fract(0.5 * k) == 0.0 ? s : -s;
+}
+
+float cosPi(float x) {
+  float k = floor(x + 0.5);
+  float r = x - k;
+  float z = r * r;
+  float s = 1.0 + z * (-4.9348021 + z * (4.0587091
+      + z * (-1.3352119 + z * (0.23493697 + z * -0.024395786))));
+  return fract(0.5 * k) == 0.0 ? s : -s;
+}
+
 // x to the 30th power by squaring: pow() runs as exp2 and log2, which a software rasteriser
 // computes at several times the cost of these seven multiplications.
 float pow30(float x) {
@@ -118,13 +125,14 @@ float pow30(float x) {
 // A bevel across [b0, b1] lit from the upper left: it leans outward at b0, inward at b1.
 vec3 metal(Ctx c, vec3 base, float b0, float b1, float shine) {
   float tb = clamp((c.b - b0) / max(b1 - b0, 0.001), 0.0, 1.0);
-  float slope = cos(PI * tb);
+  float slope = cosPi(tb);
   vec3 n = normalize(vec3(c.N.x * slope * 1.3, c.N.y * slope * 1.3, 1.0));
   vec3 L = normalize(vec3(-0.45, -0.7, 0.6));
   float diff = max(dot(n, L), 0.0);
   vec3 hv = normalize(L + vec3(0.0, 0.0, 1.0));
   float specular = pow30(max(dot(n, hv), 0.0));
-  float streak = 0.5 + 0.5 * sin(tb * 9.0 + n.x * 3.0 - n.y * 2.0);
+  // sin(x) as sinPi(x / PI): the quotient's rounding moves the streak by a millionth at most.
+  float streak = 0.5 + 0.5 * sinPi((tb * 9.0 + n.x * 3.0 - n.y * 2.0) * (1.0 / PI));
   return base * (0.22 + 0.9 * diff + 0.18 * streak) + vec3(specular * shine);
 }
 

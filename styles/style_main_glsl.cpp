@@ -11,12 +11,8 @@ void main() {
   vec4 sd2 = vSliceExtents;
 
   // Fade over the last quarter of the mesh's reach on each side, so glows never end in a hard edge.
-  float endFade;
-  if (vV < 0.0) {
-    endFade = 1.0 - smoothstep(0.75, 1.0, -vV / max(sd2.x, 1.0));
-  } else {
-    endFade = 1.0 - smoothstep(0.75, 1.0, vV / max(sd2.y, 1.0));
-  }
+  // One fade for both sides, the extent chosen (a software rasteriser runs both sides of a branch).
+  float endFade = 1.0 - smoothstep(0.75, 1.0, abs(vV) / max(vV < 0.0 ? sd2.x : sd2.y, 1.0));
 
   // The band coordinate and its screen-space width are taken before any discard, so that the
   // derivative is computed while the whole pixel quad is still running.

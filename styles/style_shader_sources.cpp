@@ -1,6 +1,8 @@
 #include "styles/style_shader_sources.h"
 
 #include <charconv>
+#include <utility>
+#include <vector>
 
 #include "styles/style_table.h"
 
@@ -22,7 +24,65 @@ std::string constantGlsl(const char* name, float value) {
   return std::string("const float ") + name + " = " + floatText(value) + ";\n";
 }
 
+// One interface block of handed-on uniforms, declared in the fragment stage where `condition` (a
+// preprocessor expression) holds.
+struct HandedOnBlock {
+  const char* name;
+  const char* condition;
+  std::vector<std::pair<const char*, const char*>> members;  // GLSL type, uniform name
+};
+
+const std::vector<HandedOnBlock>& handedOnBlocks() {
+  static const std::vector<HandedOnBlock> blocks = {
+      // The frame's settings.
+      {"FrameSettings", "1",
+       {{"float", "uTime"}, {"float", "uDir"}, {"float", "uT"}, {"float", "uEdge0"}, {"float", "uGlow"},
+        {"float", "uDetail"}, {"float", "uBright"}, {"vec3", "uA"}, {"vec3", "uB"}, {"float", "uOpacity"}}},
+      // The general programs' switches: the style (the all-styles program), Rainbow, and 1 while
+      // the program draws the mesh outside the seam windows, where no fragment blends the seam.
+      {"StyleSwitch", "!defined(STYLE_INDEX)", {{"int", "uStyle"}}},
+      {"RainbowSwitch", "!defined(RAINBOW)", {{"int", "uRainbow"}}},
+      {"SeamSwitch", "!defined(SEAM)", {{"int", "uOutsideSeams"}}},
+      // The glow program's values (see kGlowGlsl).
+      {"GlowSettings", "defined(GLOW_PROGRAM)",
+       {{"vec2", "uGlowSpan"}, {"vec2", "uGlowOuter"}, {"vec2", "uGlowInner"}, {"vec2", "uGlowPulse"}}},
+  };
+  return blocks;
+}
+
+std::string blockMembersGlsl(const HandedOnBlock& block) {
+  std::string text = block.name + std::string(" {\n");
+  for (const auto& [type, name] : block.members) text += std::string("  flat ") + type + " " + name + ";\n";
+  return text + "}";
+}
+
+std::string blockInstance(const HandedOnBlock& block) { return std::string("handOn") + block.name; }
+
 }  // namespace
+
+std::string handedOnVertexGlsl() {
+  std::string declarations;
+  std::string copies = "void handOnUniforms() {\n";
+  for (const HandedOnBlock& block : handedOnBlocks()) {
+    for (const auto& [type, name] : block.members) {
+      declarations += std::string("uniform ") + type + " " + name + ";\n";
+      copies += "  " + blockInstance(block) + "." + name + " = " + name + ";\n";
+    }
+    declarations += "out " + blockMembersGlsl(block) + " " + blockInstance(block) + ";\n";
+  }
+  return declarations + copies + "}\n";
+}
+
+std::string handedOnFragmentGlsl() {
+  std::string text;
+  for (const HandedOnBlock& block : handedOnBlocks()) {
+    const bool always = std::string(block.condition) == "1";
+    if (!always) text += std::string("#if ") + block.condition + "\n";
+    text += "in " + blockMembersGlsl(block) + ";\n";
+    if (!always) text += "#endif\n";
+  }
+  return text;
+}
 
 std::string styleDispatchGlsl() {
   std::string text = "\nvec4 styleAt(Ctx c) {\n  vec4 r = vec4(0.0);\n";
@@ -61,7 +121,7 @@ std::string mainText() {
 }  // namespace
 
 std::string styleText() {
-  std::string text;
+  std::string text = handedOnFragmentGlsl();
   text += kStyleFrameworkGlsl;
   text += kStyles00To10Glsl;
   text += kStyles11To21Glsl;
@@ -74,6 +134,7 @@ std::string glowFragmentSource() {
   std::string text = kVersionLine;
   text += "#define GLOW_PROGRAM 1\n#define SEAM 0\n";
   text += kNoiseGlsl;
+  text += handedOnFragmentGlsl();
   text += kStyleFrameworkGlsl;
   text += kGlowGlsl;
   return text + mainText();

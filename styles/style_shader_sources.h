@@ -12,12 +12,26 @@ namespace fx {
 // aSlice), which come from the border vertex format (render/program_texts.h assembles the stage).
 extern const char* const kBorderVertexMainGlsl;
 
+// The uniforms of the border programs that the vertex stage hands on to the fragment stage
+// unchanged: each is a flat member of the same name in an interface block, so the fragment stage
+// reads it by its uniform's name. A software rasteriser loads a uniform in a fragment stage lane by
+// lane, with a bounds test (some two dozen instructions for each component in every group of
+// fragments), and a flat input as one copy. The vertex stage's text: the uniforms, one output
+// block each, and handOnUniforms(), which its main calls to copy them over.
+std::string handedOnVertexGlsl();
+
+// The fragment stage's input blocks of the same uniforms, each under its preprocessor condition:
+// the switches only in the programs that do not have them as constants, the glow's values only
+// in the glow program (GLOW_PROGRAM defined).
+std::string handedOnFragmentGlsl();
+
 // Noise and colour helpers: hash11, hash12, hash32, vnoise, fbm, hsv2rgb.
 extern const char* const kNoiseGlsl;
 
-// Declarations (uniforms, inputs, outputs), PI, struct Ctx and the common functions
-// cover, lineAt, gl, distB, rep, wrapD, fireRamp, metal, glitter, star4, frameBase. uStyle is a
-// uniform, or the constant STYLE_INDEX where a style's own program defines it.
+// Declarations (the switches' constants, inputs, outputs), PI, struct Ctx and the common functions
+// cover, lineAt, gl, distB, rep, wrapD, fireRamp, sinPi, cosPi, metal, glitter, star4, frameBase.
+// It reads the handed-on uniforms (handedOnFragmentGlsl), which come before it; uStyle is one of
+// them, or the constant STYLE_INDEX where a style's own program defines it.
 extern const char* const kStyleFrameworkGlsl;
 
 // The style functions, one block per style.
@@ -48,7 +62,8 @@ inline constexpr float kSeamWindowShare = 0.25f;
 // chain into else branches nested as deep as there are styles, past the limits of some drivers.
 std::string styleDispatchGlsl();
 
-// The style text: framework, the style functions, the dispatch and main, joined in order.
+// The style text: the handed-on uniforms' inputs, the framework, the style functions, the dispatch
+// and main, joined in order.
 std::string styleText();
 
 // The fragment stage of the all-styles program: "#version 410 core\n", the noise text, then the
@@ -81,8 +96,9 @@ inline ProgramVariant variantAt(std::size_t index) {
 }
 
 // The fragment stage of the glow program, which draws the glow of every glow style beyond its band:
-// the framework, kGlowGlsl and the fragment main, with GLOW_PROGRAM and SEAM (0) defined after the
-// #version line. The rainbow colours and the draw-in are followed as in a general program.
+// the handed-on uniforms' inputs, the framework, kGlowGlsl and the fragment main, with GLOW_PROGRAM
+// and SEAM (0) defined after the #version line. The rainbow colours and the draw-in are followed as
+// in a general program.
 std::string glowFragmentSource();
 
 // The same with the variant fixed: RAINBOW, DRAW_IN and SEAM defined after STYLE_INDEX (0 or 1).

@@ -33,7 +33,7 @@ vec4 sEmerald(Ctx c) {
   vec4 r = vec4(0.0);
   if (frameCover(c, 0.4) > 0.0) {
     vec3 col = metal(c, c.A, 0.0, 1.0, 0.5);
-    float inner = 0.5 + 0.5 * sin(c.b * PI);
+    float inner = 0.5 + 0.5 * sinPi(c.b);
     col = 0.7 * col + 0.6 * c.A * inner + 0.4 * c.B * lineAt(c.b, 0.5, 0.06, c.aa);
     r = frameBase(c, col, 0.4);
   }
@@ -91,7 +91,7 @@ vec4 sGoldFlame(Ctx c) {
 // 27 Toxic: A glowing brightest along the middle of the band, flames of B over its outer part
 // and a glow of A on both sides.
 vec4 sToxic(Ctx c) {
-  float inner = 0.55 + 0.45 * sin(c.b * PI);
+  float inner = 0.55 + 0.45 * sinPi(c.b);
   vec3 col = c.A * (0.6 + 0.6 * inner);
   // The flames reach only from the outer boundary (outside it nothing of the frame shows) to
   // b = 0.7, where their fade ends.

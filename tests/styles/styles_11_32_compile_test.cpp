@@ -78,11 +78,13 @@ class Styles11To32Compile : public ::testing::Test {
   }
 };
 
-// A fragment stage that holds only the framework and one block of styles, with a main that calls
-// every function of the block so that none of them can be dropped before it is checked.
+// A fragment stage that holds only the framework (with the uniforms it reads handed on) and one
+// block of styles, with a main that calls every function of the block so that none of them can be
+// dropped before it is checked.
 std::string blockAlone(const char* block, const char* calls) {
   std::string text = "#version 410 core\n";
   text += fx::kNoiseGlsl;
+  text += fx::handedOnFragmentGlsl();
   text += fx::kStyleFrameworkGlsl;
   text += block;
   text += "void main() {\n  Ctx c;\n  c.u = vU; c.P = 100.0; c.b = vV; c.T = 8.0; c.cd = vCD;\n"
