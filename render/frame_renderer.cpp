@@ -117,10 +117,10 @@ void FrameRenderer::release() {
 void FrameRenderer::drawBackground(int output, const FrameInputs& inputs, int width, int height) {
   if (output == kOverInput && inputs.inputTexture != 0) {
     // The copy covers the whole viewport, so nothing needs clearing. An input of the viewport's
-    // size maps texel for texel onto it: a blit copies it exactly, and where the blit cannot (a
-    // multisampled host framebuffer, an input that cannot be a colour buffer) nearest sampling
-    // reads exactly what filtering would, which a software rasteriser does in about half the time.
-    // Any other size keeps the texture's own filtering. The host's sampler on unit 0 comes back.
+    // size maps texel for texel onto it: a blit copies it exactly, and where the blit cannot (see
+    // TextureBlit::copy) nearest sampling reads exactly what filtering would, which a software
+    // rasteriser does in about half the time. Any other size keeps the texture's own filtering.
+    // The host's sampler on unit 0 comes back.
     const bool sameSize = inputs.inputWidth == width && inputs.inputHeight == height;
     if (sameSize && inputBlit_.copy(inputs.inputTexture, width, height, inputs.viewportX, inputs.viewportY)) return;
     glUseProgram(copyProgram_.program());

@@ -76,33 +76,64 @@ TEST_F(TextureBlitTest, CopiesThePictureTexelForTexelAtTheViewportOrigin) {
   }
 }
 
+enum class Refused { MultisampledTarget, DepthTexture, SrgbTexture, SwizzledTexture, OtherBaseLevel, NoTexture };
+
 struct RefusedCase {
   const char* name;
-  bool multisampledTarget;
-  bool depthTexture;
-  bool noTexture;
+  Refused kind;
 };
 
 class TextureBlitRefuses : public TextureBlitTest, public ::testing::WithParamInterface<RefusedCase> {};
 
-// Where a blit cannot copy, it draws nothing and says so, with the read binding as it was.
+// A texture of the picture's size in `format`, level 0 (and level 1 where asked) allocated.
+GLuint makeTexture(GLint format, GLenum dataFormat, GLenum type, bool twoLevels) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, format, kWidth, kHeight, 0, dataFormat, type, nullptr);
+  if (twoLevels) glTexImage2D(GL_TEXTURE_2D, 1, format, kWidth / 2, kHeight / 2, 0, dataFormat, type, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
+// Where a blit cannot copy, or would not show what sampling the texture shows, it draws nothing
+// and says so, with the read binding and the active unit's texture as they were.
 TEST_P(TextureBlitRefuses, DrawsNothingAndSaysSo) {
   const RefusedCase& c = GetParam();
   const InputTexture input(kWidth, kHeight, picture());
-  GLuint texture = c.noTexture ? 0 : input.texture();
-  GLuint depth = 0;
-  if (c.depthTexture) {
-    glGenTextures(1, &depth);
-    glBindTexture(GL_TEXTURE_2D, depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kWidth, kHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    texture = depth;
+  GLuint texture = input.texture();
+  GLuint own = 0;
+  switch (c.kind) {
+    case Refused::DepthTexture:
+      own = makeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT, false);
+      break;
+    case Refused::SrgbTexture:
+      own = makeTexture(GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, false);
+      break;
+    case Refused::SwizzledTexture: {
+      own = makeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, false);
+      const GLint bgra[4] = {GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA};
+      glBindTexture(GL_TEXTURE_2D, own);
+      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, bgra);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      break;
+    }
+    case Refused::OtherBaseLevel:
+      own = makeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, true);
+      glBindTexture(GL_TEXTURE_2D, own);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 1);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      break;
+    default:
+      break;
   }
+  if (own != 0) texture = own;
+  if (c.kind == Refused::NoTexture) texture = 0;
   GLuint samples = 0;
   GLuint multisampled = 0;
   const RenderTarget target(kWidth, kHeight);
   target.clear(0.0f, 0.0f, 1.0f, 1.0f);
-  if (c.multisampledTarget) {
+  if (c.kind == Refused::MultisampledTarget) {
     glGenRenderbuffers(1, &samples);
     glBindRenderbuffer(GL_RENDERBUFFER, samples);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kWidth, kHeight);
@@ -111,11 +142,17 @@ TEST_P(TextureBlitRefuses, DrawsNothingAndSaysSo) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samples);
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
   }
+  const InputTexture bound(2, 2, std::vector<std::uint8_t>(16, 7));  // on the active unit throughout
+  glBindTexture(GL_TEXTURE_2D, bound.texture());
   const GLint before = readBinding();
   EXPECT_FALSE(blit_.copy(texture, kWidth, kHeight, 0, 0));
   EXPECT_EQ(readBinding(), before);
+  GLint onUnit = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &onUnit);
+  EXPECT_EQ(onUnit, static_cast<GLint>(bound.texture()));
+  glBindTexture(GL_TEXTURE_2D, 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  if (!c.multisampledTarget) {
+  if (c.kind != Refused::MultisampledTarget) {
     const std::vector<std::uint8_t> out = target.readRgba8();
     for (size_t i = 0; i < out.size(); i += 4) {
       ASSERT_EQ(out[i], 0u) << "pixel " << i / 4;
@@ -125,13 +162,16 @@ TEST_P(TextureBlitRefuses, DrawsNothingAndSaysSo) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (multisampled != 0) glDeleteFramebuffers(1, &multisampled);
   if (samples != 0) glDeleteRenderbuffers(1, &samples);
-  if (depth != 0) glDeleteTextures(1, &depth);
+  if (own != 0) glDeleteTextures(1, &own);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blit, TextureBlitRefuses,
-                         ::testing::Values(RefusedCase{"IntoAMultisampledFramebuffer", true, false, false},
-                                           RefusedCase{"FromATextureThatCannotBeAColourBuffer", false, true, false},
-                                           RefusedCase{"WithoutATexture", false, false, true}),
+                         ::testing::Values(RefusedCase{"IntoAMultisampledFramebuffer", Refused::MultisampledTarget},
+                                           RefusedCase{"FromATextureThatCannotBeAColourBuffer", Refused::DepthTexture},
+                                           RefusedCase{"FromAnSrgbTexture", Refused::SrgbTexture},
+                                           RefusedCase{"FromASwizzledTexture", Refused::SwizzledTexture},
+                                           RefusedCase{"FromATextureOfAnotherBaseLevel", Refused::OtherBaseLevel},
+                                           RefusedCase{"WithoutATexture", Refused::NoTexture}),
                          [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
