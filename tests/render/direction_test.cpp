@@ -61,6 +61,18 @@ TEST_P(TravelDirection, FollowsDirection) {
   h().set("Output", 2.0f);
   h().set("Thickness", 6.0f);
   h().set("Style", c.style);
+  // The clock moves only where the test moves it, through the host time: every run compares the
+  // same frames.
+  h().followHostTime(true);
+  double hostTime = 0.0;
+  const auto frameAt = [&](double step, float timeUnits) {
+    hostTime += step;
+    h().setHostTime(hostTime);
+    h().set("Speed", timeUnits / static_cast<float>(step));
+    return h().frame();
+  };
+  h().setHostTime(hostTime);
+  h().frame();
   for (float direction : {0.0f, 1.0f}) {
     h().set("Direction", direction);
     // Several features move at different speeds and pass corners, so one pair of frames can fit a
@@ -68,11 +80,8 @@ TEST_P(TravelDirection, FollowsDirection) {
     // against the direction fits the wrong sign in every pair.
     std::vector<double> errors(static_cast<size_t>(2 * c.range + 1), 0.0);
     for (int pair = 0; pair < 3; ++pair) {
-      h().set("Speed", 40.0f);  // jump the clock by some real frame time
-      h().frame();
-      h().set("Speed", 0.0f);
-      const std::vector<float> before = perimeter(h().frame(), c.inset);
-      const std::vector<float> after = perimeter(h().frameAfter(c.timeStep), c.inset);
+      const std::vector<float> before = perimeter(frameAt(0.2, 1.37f + 0.61f * static_cast<float>(pair)), c.inset);
+      const std::vector<float> after = perimeter(frameAt(0.2, c.timeStep), c.inset);
       addShiftErrors(before, after, c.range, errors);
     }
     const int shift = bestShift(errors, c.range);
