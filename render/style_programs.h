@@ -118,7 +118,7 @@ class StylePrograms {
     // Whether the program has been handed out to draw, so its first draw is behind it.
     bool drawn = false;
     // The first frame (counted by request()) in which the ready program may draw.
-    int readyFrom = 0;
+    std::uint64_t readyFrom = 0;
   };
   enum class SharedState : std::uint8_t { kNotBuilt, kBuilt, kFailed };
 
@@ -153,9 +153,9 @@ class StylePrograms {
   // Builds started since this frame's request(), waited-for ones aside; 1 from the start in a frame
   // that draws a program for the first time.
   int buildsThisFrame_ = 0;
-  // Frames asked for so far, and the program whose build finished last (in the last frame, if it
-  // draws first in this one).
-  int frame_ = 0;
+  // Frames asked for so far (64 bits: a long-running installation never wraps it), and the program
+  // whose build finished last (in the last frame, if it draws first in this one).
+  std::uint64_t frame_ = 0;
   const Entry* lastBuilt_ = nullptr;
   ShaderProgram allStyles_;
   SharedState allStylesState_ = SharedState::kNotBuilt;
