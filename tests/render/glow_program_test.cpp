@@ -23,10 +23,6 @@ namespace {
 // Large enough for every glow style's mesh to reach beyond its glow edges.
 constexpr int kWidth = 960;
 constexpr int kHeight = 540;
-constexpr int kStyles = 33;
-// Frames enough for a style's glow and specialised programs after its general one: each built in a
-// frame of its own and drawn first in the next.
-constexpr int kFramesToSettle = 5;
 constexpr float kBarPhase = 0.05f;
 
 TEST(GlowProgram, EveryGlowStyleLooksTheSameDrawnByTheGlowProgramAsByItsOwnProgram) {
@@ -45,7 +41,7 @@ TEST(GlowProgram, EveryGlowStyleLooksTheSameDrawnByTheGlowProgramAsByItsOwnProgr
   };
 
   for (int setting = 0; setting < 2; ++setting) {
-    for (int style = 0; style < kStyles; ++style) {
+    for (int style = 0; style < static_cast<int>(kStyleCount); ++style) {
       SCOPED_TRACE("style " + std::to_string(style) + ", setting " + std::to_string(setting));
       // A fresh instance, so that the glow program is not there yet in the style's first frame.
       std::string error;
@@ -75,8 +71,10 @@ TEST(GlowProgram, EveryGlowStyleLooksTheSameDrawnByTheGlowProgramAsByItsOwnProgr
       frame();
       const int first = driver.frame();
       const Image own = frame();
+      // Then the glow and specialised programs, each built in a frame of its own and drawn first in
+      // the next: the style as it stays is the last of the harness's settling frames.
       Image settled;
-      for (int i = 0; i < kFramesToSettle; ++i) settled = frame();
+      for (int i = 2; i < kFramesToSettle; ++i) settled = frame();
       EXPECT_FALSE(glowDrew(first));
       EXPECT_EQ(glowDrew(driver.frame() - 1), stylePresets[static_cast<size_t>(style)].glow.drawn());
       EXPECT_GT(totalLight(own), 0.0f);

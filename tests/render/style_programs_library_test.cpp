@@ -39,8 +39,6 @@ namespace {
 constexpr int kWidth = 384;
 constexpr int kHeight = 216;
 constexpr int kStyles = 33;
-// The general program, the glow program and the specialised one: a build and a first draw each.
-constexpr int kFramesToBuild = 6;
 // Set in the child: the file it writes its frames to.
 constexpr const char* kChildOutput = "KORVA_GENERAL_PROGRAM_FRAMES";
 constexpr const char* kHideParallelCompile = "-GL_KHR_parallel_shader_compile -GL_ARB_parallel_shader_compile";
@@ -94,7 +92,7 @@ std::vector<float> everyStyleTwice(bool liveChange) {
       set("Style", static_cast<float>(style));
       // The frames that build the style's programs for the settings then, one a frame, each drawn
       // first in the frame after its build.
-      for (int i = 0; i < kFramesToBuild; ++i) frame();
+      for (int i = 0; i < kFramesToSettle; ++i) frame();
       if (liveChange) {
         set("Colors", colors);
         set("Mode", mode);
