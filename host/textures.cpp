@@ -110,6 +110,36 @@ InputTexture::InputTexture(int width, int height, const std::vector<std::uint8_t
              static_cast<std::uint32_t>(hardwareWidth_), static_cast<std::uint32_t>(hardwareHeight_), texture_};
 }
 
+MultisampledTarget::MultisampledTarget(int width, int height, float r, float g, float b, float a)
+    : width_(width), height_(height) {
+  glGenRenderbuffers(1, &samples_);
+  glBindRenderbuffer(GL_RENDERBUFFER, samples_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samples_);
+  valid_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (valid_) {
+    glViewport(0, 0, width, height);
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  }
+}
+
+MultisampledTarget::~MultisampledTarget() {
+  if (fbo_ != 0) glDeleteFramebuffers(1, &fbo_);
+  if (samples_ != 0) glDeleteRenderbuffers(1, &samples_);
+}
+
+void MultisampledTarget::resolveInto(const RenderTarget& target) const {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.fbo());
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 InputTexture::~InputTexture() {
   if (texture_ != 0) glDeleteTextures(1, &texture_);
 }

@@ -44,6 +44,28 @@ class RenderTarget {
   bool valid_ = false;
 };
 
+// A host's output that holds 4 samples a pixel: an RGBA8 renderbuffer with its framebuffer,
+// w x h, cleared to (r, g, b, a) when made. Needs the GL context current for its whole life.
+class MultisampledTarget {
+ public:
+  MultisampledTarget(int width, int height, float r, float g, float b, float a);
+  ~MultisampledTarget();
+  MultisampledTarget(const MultisampledTarget&) = delete;
+  MultisampledTarget& operator=(const MultisampledTarget&) = delete;
+
+  bool valid() const { return valid_; }
+  GLuint fbo() const { return fbo_; }
+  // The samples resolved into `target` (of the same size); framebuffer 0 is bound afterwards.
+  void resolveInto(const RenderTarget& target) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  GLuint samples_ = 0;
+  GLuint fbo_ = 0;
+  bool valid_ = false;
+};
+
 // An input picture as a host hands it over. The hardware size may exceed the picture's size (hosts
 // round up, for example to powers of two): the picture then fills the region from texture
 // coordinate 0 to size / hardware size, its top row at the upper end of that region, so a plugin

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gl/texture_blit.h"
@@ -129,18 +130,12 @@ TEST_P(TextureBlitRefuses, DrawsNothingAndSaysSo) {
   }
   if (own != 0) texture = own;
   if (c.kind == Refused::NoTexture) texture = 0;
-  GLuint samples = 0;
-  GLuint multisampled = 0;
   const RenderTarget target(kWidth, kHeight);
   target.clear(0.0f, 0.0f, 1.0f, 1.0f);
+  std::unique_ptr<fx::host::MultisampledTarget> multisampled;
   if (c.kind == Refused::MultisampledTarget) {
-    glGenRenderbuffers(1, &samples);
-    glBindRenderbuffer(GL_RENDERBUFFER, samples);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kWidth, kHeight);
-    glGenFramebuffers(1, &multisampled);
-    glBindFramebuffer(GL_FRAMEBUFFER, multisampled);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samples);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
+    multisampled = std::make_unique<fx::host::MultisampledTarget>(kWidth, kHeight, 0.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(multisampled->valid());
   }
   const InputTexture bound(2, 2, std::vector<std::uint8_t>(16, 7));  // on the active unit throughout
   glBindTexture(GL_TEXTURE_2D, bound.texture());
@@ -160,8 +155,6 @@ TEST_P(TextureBlitRefuses, DrawsNothingAndSaysSo) {
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (multisampled != 0) glDeleteFramebuffers(1, &multisampled);
-  if (samples != 0) glDeleteRenderbuffers(1, &samples);
   if (own != 0) glDeleteTextures(1, &own);
 }
 

@@ -1,6 +1,4 @@
 // What lies behind the borders: the "Output" choice, and outputs too small to hold a slice.
-#include <GL/glew.h>
-
 #include <cmath>
 
 #include "tests/render/render_harness.h"
@@ -97,31 +95,14 @@ TEST_F(RenderTest, OverInputCopiesTheInputIntoAMultisampledFramebuffer) {
   h().set("Opacity", 0.0f);
   h().frame(&input);  // the style built, so the frame below is an ordinary one
 
-  GLuint samples = 0;
-  GLuint multisampled = 0;
-  glGenRenderbuffers(1, &samples);
-  glBindRenderbuffer(GL_RENDERBUFFER, samples);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glGenFramebuffers(1, &multisampled);
-  glBindFramebuffer(GL_FRAMEBUFFER, multisampled);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samples);
-  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
-  glViewport(0, 0, width, height);
-  glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  EXPECT_TRUE(h().instance().processFrame({&input}, multisampled));
+  const host::MultisampledTarget multisampled(width, height, 1.0f, 0.0f, 1.0f, 1.0f);
+  ASSERT_TRUE(multisampled.valid());
+  EXPECT_TRUE(h().instance().processFrame({&input}, multisampled.fbo()));
 
   // Resolved into a plain target: a sample left uncopied would show as magenta in its pixel.
   const host::RenderTarget resolved(width, height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved.fbo());
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  multisampled.resolveInto(resolved);
   const std::vector<std::uint8_t> out = resolved.readRgba8();
-  glDeleteFramebuffers(1, &multisampled);
-  glDeleteRenderbuffers(1, &samples);
   for (size_t i = 0; i < out.size(); ++i) {
     ASSERT_NEAR(out[i], picture[i], 1) << "texel " << i / 4 << " channel " << i % 4;
   }
