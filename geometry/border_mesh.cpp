@@ -118,6 +118,14 @@ float* writeFan(const BorderVertex* corners, size_t n, float* out) {
   return out;
 }
 
+// The part of triangle `corners` whose v lies between `low` and `high`, as a polygon of up to five
+// corners in `out`; its corner count.
+size_t clipBetween(const BorderVertex corners[3], float low, float high, BorderVertex out[5]) {
+  BorderVertex above[4];
+  const size_t n = clipAt(corners, 3, &BorderVertex::v, low, true, above);
+  return clipAt(above, n, &BorderVertex::v, high, false, out);
+}
+
 // Writes the part of triangle abc whose v lies between the band's drawn offsets (widened by the
 // antialiasing margin). v and every other attribute are linear across the triangle, so the part
 // kept is cut along a line of constant v and interpolates every attribute exactly as the whole did.
@@ -137,11 +145,9 @@ float* writeTriangle(const BorderVertex& a, const BorderVertex& b, const BorderV
     return writeWholeTriangle(a, b, c, out);
   }
   if (highest <= low || lowest >= high) return out;
-  BorderVertex first[4];
-  BorderVertex second[5];
   const BorderVertex corners[3] = {a, b, c};
-  const size_t n = clipAt(corners, 3, &BorderVertex::v, low, true, first);
-  return writeFan(second, clipAt(first, n, &BorderVertex::v, high, false, second), out);
+  BorderVertex kept[5];
+  return writeFan(kept, clipBetween(corners, low, high, kept), out);
 }
 
 BorderVertex vertexAt(const MeshFloats& mesh, size_t vertex) {
@@ -246,8 +252,7 @@ void takeGlowPart(size_t first, float low, float high, MeshFloats& mesh, BorderM
       BorderVertex inside[5];
       appendFan(part, clipAt(corners, 3, &BorderVertex::v, low, false, part), scratch.glowTriangles);
       appendFan(part, clipAt(corners, 3, &BorderVertex::v, high, true, part), scratch.glowTriangles);
-      const size_t n = clipAt(corners, 3, &BorderVertex::v, low, true, part);
-      appendFan(inside, clipAt(part, n, &BorderVertex::v, high, false, inside), mesh);
+      appendFan(inside, clipBetween(corners, low, high, inside), mesh);
     }
   };
   retakeTriangles(mesh, first * kBorderVertexFloats, &BorderVertex::v, scratch, visit);
